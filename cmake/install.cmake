@@ -1,0 +1,23 @@
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+install(TARGETS kelp6000 EXPORT kelp6000Targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelp6000)
+install(TARGETS kelp6000_demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# All public headers sit beside the umbrella header, so its plain includes resolve.
+install(FILES ${KELP_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelp6000)
+
+install(EXPORT kelp6000Targets NAMESPACE kelp6000:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelp6000)
+configure_package_config_file(cmake/kelp6000Config.cmake.in
+    ${CMAKE_CURRENT_BINARY_DIR}/kelp6000Config.cmake
+    INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelp6000)
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/kelp6000ConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+install(FILES
+    ${CMAKE_CURRENT_BINARY_DIR}/kelp6000Config.cmake
+    ${CMAKE_CURRENT_BINARY_DIR}/kelp6000ConfigVersion.cmake
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelp6000)
+
+configure_file(cmake/kelp6000.pc.in ${CMAKE_CURRENT_BINARY_DIR}/kelp6000.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kelp6000.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
