@@ -1,0 +1,12 @@
+# libFuzzer targets: fuzz/<name>_fuzz.cpp, built only in a clang build with -DKELP_FUZZ=ON.
+option(KELP_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(KELP_FUZZ)
+    file(GLOB KELP_FUZZ_SOURCES CONFIGURE_DEPENDS fuzz/*_fuzz.cpp)
+    foreach(source IN LISTS KELP_FUZZ_SOURCES)
+        get_filename_component(name ${source} NAME_WE)
+        add_executable(${name} ${source})
+        target_compile_options(${name} PRIVATE ${KELP_WARNINGS} -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_libraries(${name} PRIVATE kelp6000)
+    endforeach()
+endif()
