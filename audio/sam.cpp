@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 [[maybe_unused]] const char *const sam_identity[] = {"CODE    ", "C++20   ", "OsvaldVT", "20101024",
                                                      "SAM     "};
@@ -382,11 +383,10 @@ Sample *read_scanned_form(Cursor in, SampleFile *f)
 }
 
 // Collects bytes and hands them to the stream in blocks.
-class ByteWriter {
+class ByteWriter
+{
   public:
-    explicit ByteWriter(FILE *stream) : stream_(stream)
-    {
-    }
+    explicit ByteWriter(FILE *stream) : stream_(stream) {}
     void put(uint8_t byte)
     {
         if (used_ == sizeof buffer_)
@@ -434,9 +434,7 @@ constexpr size_t wav_header_size = 44;
 
 } // namespace
 
-void sam_init(void)
-{
-}
+void sam_init(void) {}
 
 SampleFile *sam_create(void)
 {
@@ -518,7 +516,7 @@ int32_t sam_write_short(SampleFile *f)
     const Sample *s = f->sample;
     int32_t min = sample_min(s);
     int32_t max = sample_max(s);
-    int width = min >= -128 && max <= 127         ? 8
+    int width = min >= -128 && max <= 127           ? 8
                 : min >= -32768 && max <= 32767     ? 16
                 : min >= -8388608 && max <= 8388607 ? 24
                                                     : 32;
@@ -554,13 +552,13 @@ int32_t sam_write_wav(SampleFile *f)
     out.put_text("RIFF");
     out.put_le(static_cast<uint32_t>(data_size + wav_header_size - 8), 4);
     out.put_text("WAVEfmt ");
-    out.put_le(16, 4);                                    // format chunk size
-    out.put_le(1, 2);                                     // integer PCM
-    out.put_le(1, 2);                                     // channels
-    out.put_le(wav_rate, 4);                              // frames per second
+    out.put_le(16, 4);                                      // format chunk size
+    out.put_le(1, 2);                                       // integer PCM
+    out.put_le(1, 2);                                       // channels
+    out.put_le(wav_rate, 4);                                // frames per second
     out.put_le(wav_rate * static_cast<uint32_t>(bytes), 4); // bytes per second
-    out.put_le(static_cast<uint32_t>(bytes), 2);          // block align
-    out.put_le(static_cast<uint32_t>(8 * bytes), 2);      // bits per value
+    out.put_le(static_cast<uint32_t>(bytes), 2);            // block align
+    out.put_le(static_cast<uint32_t>(8 * bytes), 2);        // bits per value
     out.put_text("data");
     out.put_le(static_cast<uint32_t>(data_size), 4);
     for (int32_t i = 0; i < s->length; ++i)

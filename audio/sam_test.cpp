@@ -13,7 +13,8 @@
 
 using namespace std::string_literals;
 
-namespace {
+namespace
+{
 
 using Values = std::vector<int32_t>;
 
@@ -108,11 +109,11 @@ TEST(SamText, MatchIgnoresLetterCaseOnly)
     const Case cases[] = {
         {"sound.WAV", "wav", 6, 1},
         {"sound.wav", "WaV", 6, 1},
-        {"abc", "", 3, 1},       // empty pattern at the very end
-        {"abc", "", 4, 0},       // offset past the end
-        {"abc", "bcd", 1, 0},    // pattern runs past the end
+        {"abc", "", 3, 1},    // empty pattern at the very end
+        {"abc", "", 4, 0},    // offset past the end
+        {"abc", "bcd", 1, 0}, // pattern runs past the end
         {"abc", "a", -1, 0},
-        {"a@c", "a`c", 0, 0},    // '@' and '`' differ by 0x20 but are not letters
+        {"a@c", "a`c", 0, 0}, // '@' and '`' differ by 0x20 but are not letters
         {"[", "{", 0, 0},
         {"x1", "X1", 0, 1},
         {nullptr, "a", 0, 0},
@@ -141,11 +142,11 @@ TEST(SamSignExtend, CopiesTheTopBitOfTheWidth)
         int32_t expected;
     };
     const Case cases[] = {
-        {0xFF, 8, -1},         {0x7F, 8, 127},       {0x80, 8, -128},
-        {0x17F, 8, 0x17F},     // sign bit clear: higher bits stay
-        {0xFFFE, 16, -2},      {0x800000, 24, -8388608},
-        {1, 1, -1},            {0x12345678, 32, 0x12345678},
-        {0xFF, 0, 0xFF},       {0xFF, 33, 0xFF},
+        {0xFF, 8, -1},    {0x7F, 8, 127},
+        {0x80, 8, -128},  {0x17F, 8, 0x17F}, // sign bit clear: higher bits stay
+        {0xFFFE, 16, -2}, {0x800000, 24, -8388608},
+        {1, 1, -1},       {0x12345678, 32, 0x12345678},
+        {0xFF, 0, 0xFF},  {0xFF, 33, 0xFF},
         {0xFF, -8, 0xFF},
     };
     for (const Case &c : cases) {
@@ -160,17 +161,16 @@ TEST(SamBitsNeeded, CountsHalvingsOfTheMagnitudeAndPrintsBoth)
         int32_t value;
         int32_t bits;
     };
-    const Case cases[] = {{0, 1},    {1, 2},    {127, 8},         {128, 9},
-                          {-128, 9}, {-1, 2},   {32767, 16},      {INT32_MAX, 32},
-                          {INT32_MIN, 1}};
+    const Case cases[] = {{0, 1},  {1, 2},      {127, 8},        {128, 9},      {-128, 9},
+                          {-1, 2}, {32767, 16}, {INT32_MAX, 32}, {INT32_MIN, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
         testing::internal::CaptureStdout();
         int32_t bits = sam_bits_needed(c.value);
         std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(bits, c.bits);
-        EXPECT_EQ(printed, "BITS: " + std::to_string(c.value) + "\nBITS: " +
-                               std::to_string(c.bits) + "\n");
+        EXPECT_EQ(printed,
+                  "BITS: " + std::to_string(c.value) + "\nBITS: " + std::to_string(c.bits) + "\n");
     }
 }
 
@@ -198,7 +198,9 @@ TEST(SamWrite, FullFormLayouts)
         {"binary", {1, -2}, 'B', binary + "2\n" + "\x01\x00\xFE\xFF"s},
         // Only the low 16 bits go into a binary body, unclamped.
         {"wide", {0x12345}, 'b', binary + "1\n" + "\x45\x23"s},
-        {"decimal", {1, -2, 70000}, 'a',
+        {"decimal",
+         {1, -2, 70000},
+         'a',
          std::string("SAM\nASCII\n") + full_header_lines + "3\n1\n-2\n70000\n"},
     };
     for (const Case &c : cases) {
@@ -304,8 +306,11 @@ TEST(SamSave, ChoosesTheLayoutByTheNameEnding)
         std::string starts;
     };
     const Case cases[] = {
-        {".WAV", "RIFF"},         {"xwav", "RIFF"},           {".raw", "SAM\nbinary\n1\n"},
-        {".sam", "SAM\nbinary\nsigned\n"}, {"", "SAM\nbinary\nsigned\n"},
+        {".WAV", "RIFF"},
+        {"xwav", "RIFF"},
+        {".raw", "SAM\nbinary\n1\n"},
+        {".sam", "SAM\nbinary\nsigned\n"},
+        {"", "SAM\nbinary\nsigned\n"},
         {"sound", "SAM\nbinary\nsigned\n"},
     };
     for (const Case &c : cases) {
@@ -393,10 +398,8 @@ TEST(SamLoad, SetsTheFormatOfWhatItRead)
         uint8_t signedness;
     };
     const Case cases[] = {
-        {".sam", {1}, 'b', 16, 'l', 's'},
-        {".sam", {1}, 'a', 16, 'l', 's'},
-        {".raw", {70000}, 'b', 24, 'm', 's'},
-        {".wav", {-1}, 0, 16, 'l', 's'},
+        {".sam", {1}, 'b', 16, 'l', 's'},     {".sam", {1}, 'a', 16, 'l', 's'},
+        {".raw", {70000}, 'b', 24, 'm', 's'}, {".wav", {-1}, 0, 16, 'l', 's'},
         {".wav", {1}, 0, 8, 'l', 'u'},
     };
     for (const Case &c : cases) {
@@ -413,8 +416,9 @@ TEST(SamLoad, SetsTheFormatOfWhatItRead)
         EXPECT_EQ(in->bits, c.bits);
         EXPECT_EQ(in->byte_order, c.byte_order);
         EXPECT_EQ(in->signedness, c.signedness);
-        if (c.encoding)
+        if (c.encoding) {
             EXPECT_EQ(in->encoding | 0x20, c.encoding | 0x20);
+        }
         sam_destroy(&in);
     }
 }
@@ -434,10 +438,20 @@ TEST(SamRead, ScansAnyHeaderOfTagLettersAndNumbers)
         uint8_t signedness;
     };
     const Case cases[] = {
-        {"binary 16", "SAM\nbinary\nsigned\n16\n2\n1\n\x12\x34\xFF\xFE"s,
-         {0x1234, 0xFFFE}, 16, 1, 'b', 's'},
-        {"comment line", "# made by hand\nSAM ASCII unsigned 8 3 2\n1 -2 300 4", {1, 2, 300}, 8, 2,
-         'A', 'S'},
+        {"binary 16",
+         "SAM\nbinary\nsigned\n16\n2\n1\n\x12\x34\xFF\xFE"s,
+         {0x1234, 0xFFFE},
+         16,
+         1,
+         'b',
+         's'},
+        {"comment line",
+         "# made by hand\nSAM ASCII unsigned 8 3 2\n1 -2 300 4",
+         {1, 2, 300},
+         8,
+         2,
+         'A',
+         'S'},
         {"one line", "sam b u 8 2 1\n\x01\xFF"s, {1, 255}, 8, 1, 'b', 'u'},
         {"24 bits", "SAM b s 24 1 1 \x01\x02\x03"s, {0x010203}, 24, 1, 'b', 's'},
         {"32 bits", "SAM b s 32 1 1 \xFF\xFF\xFF\xFE", {-2}, 32, 1, 'b', 's'},
@@ -447,8 +461,7 @@ TEST(SamRead, ScansAnyHeaderOfTagLettersAndNumbers)
         {"tag retry", "SSSAM b s 8 1 1\nz", {'z'}, 8, 1, 'b', 's'},
         {"bits zero", "SAM b s 0 2 1 xy", {'x', 'y'}, 0, 1, 'b', 's'},
         // A body that ends early keeps what was read; a cut value is dropped.
-        {"short body", "SAM b s 16 3 1\n\x00\x01\x00\x02\x00"s, {1, 2}, 16, 1,
-         'b', 's'},
+        {"short body", "SAM b s 16 3 1\n\x00\x01\x00\x02\x00"s, {1, 2}, 16, 1, 'b', 's'},
         {"absurd count", "SAM b s 8 4294967295 1\nabc", {'a', 'b', 'c'}, 8, 1, 'b', 's'},
         {"decimal ends", "SAM a s 16 5 1\n7 8", {7, 8}, 16, 1, 'a', 's'},
     };
@@ -511,8 +524,7 @@ TEST(SamRead, WriterLayoutsCutShortKeepTheValuesRead)
         Values expected;
     };
     const Case cases[] = {
-        {std::string("SAM\nbinary\n") + full_header_lines + "3\n" + "\x01\x00\xFF"s,
-         {1}},
+        {std::string("SAM\nbinary\n") + full_header_lines + "3\n" + "\x01\x00\xFF"s, {1}},
         {std::string("SAM\nASCII\n") + full_header_lines + "9\n-4\n5", {-4, 5}},
         {"SAM\nbinary\n3\n16\n\xFF\xFE\x00"s, {-2}},
         {"SAM\nbinary\n4000000000\n8\n\x05"s, {5}},
@@ -531,7 +543,7 @@ TEST(SamRead, WriterLayoutsCutShortKeepTheValuesRead)
 TEST(SamReadWav, DecodesCanonicalPcm)
 {
     std::string lower_case = wav_header(1, 1, 8, 1);
-    lower_case.replace(0, 4, "riff").replace(8, 7, "wave").replace(36, 4, "DaTa");
+    lower_case.replace(0, 4, "riff").replace(8, 8, "waveFMT_").replace(36, 4, "DaTa");
     struct Case {
         const char *name;
         std::string bytes;
@@ -541,18 +553,19 @@ TEST(SamReadWav, DecodesCanonicalPcm)
         uint8_t signedness;
     };
     const Case cases[] = {
-        {"16-bit", wav_header(1, 1, 16, 4) + "\x00\x80\xFF\x7F"s, {-32768, 32767},
-         1, 16, 's'},
+        {"16-bit", wav_header(1, 1, 16, 4) + "\x00\x80\xFF\x7F"s, {-32768, 32767}, 1, 16, 's'},
         {"8-bit", wav_header(1, 1, 8, 2) + "\x80\xFF", {128, 255}, 1, 8, 'u'},
-        {"stereo", wav_header(1, 2, 16, 8) + "\x01\x00\x02\x00\x03\x00\x04\x00"s,
-         {1, 2, 3, 4}, 2, 16, 's'},
-        {"lower case", lower_case + "\x07", {7}, 1, 8, 'u'},
+        {"stereo",
+         wav_header(1, 2, 16, 8) + "\x01\x00\x02\x00\x03\x00\x04\x00"s,
+         {1, 2, 3, 4},
+         2,
+         16,
+         's'},
+        {"any letter case", lower_case + "\x07", {7}, 1, 8, 'u'},
         // The data size wins over extra bytes, the file end over the data size.
         {"trailing bytes", wav_header(1, 1, 8, 1) + "\x01\x02", {1}, 1, 8, 'u'},
-        {"announces more", wav_header(1, 1, 16, 1000) + "\x05\x00\x06"s, {5}, 1,
-         16, 's'},
-        {"odd size", wav_header(1, 1, 16, 3) + "\x05\x00\x06\x00"s, {5}, 1, 16,
-         's'},
+        {"announces more", wav_header(1, 1, 16, 1000) + "\x05\x00\x06"s, {5}, 1, 16, 's'},
+        {"odd size", wav_header(1, 1, 16, 3) + "\x05\x00\x06\x00"s, {5}, 1, 16, 's'},
         {"negative size", wav_header(1, 1, 8, 0x80000000u) + "\x01", {}, 1, 8, 'u'},
     };
     for (const Case &c : cases) {
@@ -611,13 +624,9 @@ TEST(SamReadRaw, CombinesBytesByOrderWithoutSignOrScale)
         Values expected;
     };
     const Case cases[] = {
-        {8, 'l', {1, 2, 3, 4, 255}},
-        {16, 'l', {0x0201, 0x0403}}, // the odd last byte is dropped
-        {16, 'm', {0x0102, 0x0304}},
-        {16, 'x', {1, 3}},           // any other order: the first byte alone
-        {24, 'm', {0x010203}},
-        {32, 'l', {0x04030201}},
-        {32, 'm', {0x01020304}},
+        {8, 'l', {1, 2, 3, 4, 255}}, {16, 'l', {0x0201, 0x0403}}, // the odd last byte is dropped
+        {16, 'm', {0x0102, 0x0304}}, {16, 'x', {1, 3}}, // any other order: the first byte alone
+        {24, 'm', {0x010203}},       {32, 'l', {0x04030201}},     {32, 'm', {0x01020304}},
     };
     std::string path = scratch(".pcm");
     write_bytes(path, bytes);
