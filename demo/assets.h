@@ -1,6 +1,9 @@
 #ifndef KELP_ASSETS_H
 #define KELP_ASSETS_H
+#include <stddef.h>
 #include <stdint.h>
+
+#include "raster.h"
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -9,6 +12,30 @@ extern "C" {
 extern const int16_t sine_table[1024];
 extern const int sine_length; /* 1024 */
 extern const int sine_mask;   /* 1023 */
+
+/* Scene 1 raster bars: six bars of bar_height colours each, stored bar by bar
+ * (red, yellow, green, cyan, blue, magenta). */
+extern const int bar_height; /* 40 */
+extern const uint32_t bar_colours[6 * 40];
+
+/* Scene 2 background: dark blue around a grey band. */
+extern const uint32_t band_colours[73];
+
+/* Scene 3 background: six 16-step ramps red, yellow, green, cyan, white, magenta.
+ * Writable, because credits_raster, a list like any other, points at it. */
+extern uint32_t rainbow_colours[96];
+extern RasterList credits_raster; /* position 0, speed 4.0, 96 rainbow colours */
+
+/* Credits: the first line is empty, every other one is 0x0E and 18 characters. */
+extern const int credits_count; /* 14 */
+extern const char *const credits_lines[14];
+
+/* Sine bar palette: a plain (P3) 16 x 6 pixmap with commas between samples. */
+extern const char palette_text[];
+
+/* Texts carried along but never shown: the preamble of the Universal Declaration
+ * of Human Rights, the rights notice and the warranty. */
+extern const char *const unread_texts[3];
 
 #ifdef __cplusplus
 }
