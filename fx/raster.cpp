@@ -1,0 +1,273 @@
+#include "raster.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+uint8_t raster_verbose = 0;
+
+namespace
+{
+
+[[maybe_unused]] const char *const raster_identity[] = {"CODE    ", "C++20   ", "OsvaldVT",
+                                                        "20110115", "RASTER  "};
+
+// count x 65536 must fit in a signed 32-bit position.
+constexpr int32_t max_count = 32767;
+
+void raster_error()
+{
+    if (raster_verbose)
+        std::puts("RASTER error");
+}
+
+// A list of count zeroed entries; an empty list still gets a real (one-entry) array so
+// that it counts as a list with colours.
+RasterList *new_list(int32_t count)
+{
+    auto *list =
+        count >= 0 ? static_cast<RasterList *>(std::calloc(1, sizeof(RasterList))) : nullptr;
+    if (!list) {
+        raster_error();
+        return nullptr;
+    }
+    list->colours = static_cast<uint32_t *>(std::calloc(count ? count : 1, sizeof(uint32_t)));
+    if (!list->colours) {
+        std::free(list);
+        raster_error();
+        return nullptr;
+    }
+    list->speed = 65536;
+    list->count = count;
+    return list;
+}
+
+// Drawing and scrolling take remainders by count, so an empty list cannot be drawn.
+bool drawable(const RasterList *list)
+{
+    return list && list->colours && list->count > 0;
+}
+
+// Entry shown on row 0; the fraction of the position is never drawn.
+int32_t first_entry(const RasterList *list)
+{
+    int32_t start = (list->position >> 16) % list->count;
+    return start < 0 ? start + list->count : start;
+}
+
+void raster_span_fill(uint32_t *row, int32_t width, uint32_t colour)
+{
+    for (int32_t x = 0; x < width; ++x)
+        row[x] = colour;
+}
+
+// Unsigned arithmetic keeps an alpha outside [0, 256] defined; inside it every
+// channel stays within a byte.
+void raster_span_blend(uint32_t *row, int32_t width, uint32_t colour, int32_t alpha)
+{
+    const uint32_t a = static_cast<uint32_t>(alpha);
+    const uint32_t keep = 256u - a;
+    const uint32_t r = ((colour >> 16) & 0xff) * a;
+    const uint32_t g = ((colour >> 8) & 0xff) * a;
+    const uint32_t b = (colour & 0xff) * a;
+    for (int32_t x = 0; x < width; ++x) {
+        const uint32_t p = row[x];
+        row[x] = (((((p >> 16) & 0xff) * keep + r) >> 8 & 0xff) << 16) |
+                 (((((p >> 8) & 0xff) * keep + g) >> 8 & 0xff) << 8) |
+                 ((((p & 0xff) * keep + b) >> 8) & 0xff);
+    }
+}
+
+bool can_draw_on(const RasterList *list, const Image *target)
+{
+    if (!drawable(list) || !target || !target->pixels) {
+        raster_error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+RasterList *raster_create(void)
+{
+    return new_list(256);
+}
+
+void raster_destroy(RasterList **list)
+{
+    if (!list || !*list) {
+        raster_error();
+        return;
+    }
+    std::free((*list)->colours);
+    std::free(*list);
+    *list = nullptr;
+}
+
+void raster_resize(RasterList *list, int32_t count)
+{
+    if (!list || count < 0 || count > max_count) {
+        raster_error();
+        return;
+    }
+    auto *colours = static_cast<uint32_t *>(std::calloc(count ? count : 1, sizeof(uint32_t)));
+    if (!colours) {
+        raster_error();
+        return;
+    }
+    std::free(list->colours);
+    list->colours = colours;
+    list->count = count;
+    list->position = 0;
+}
+
+void raster_clear(RasterList *list)
+{
+    if (!list || !list->colours) {
+        raster_error();
+        return;
+    }
+    if (list->count > 0)
+        std::memset(list->colours, 0, static_cast<size_t>(list->count) * sizeof(uint32_t));
+}
+
+void raster_scroll(RasterList *list)
+{
+    if (!drawable(list)) {
+        raster_error();
+        return;
+    }
+    // 64 bits: a static list may carry any count, and position + speed may pass INT32_MAX.
+    const int64_t limit = static_cast<int64_t>(list->count) * 65536;
+    const int64_t p = static_cast<int64_t>(list->position) + list->speed;
+    int64_t wrapped = p % limit;
+    if (wrapped < 0)
+        wrapped += limit;
+    list->position = static_cast<int32_t>(wrapped);
+}
+
+void raster_blur(RasterList *list, int32_t radius)
+{
+    if (!drawable(list) || radius < 1) {
+        raster_error();
+        return;
+    }
+    const int64_t n = list->count;
+    auto *blurred = static_cast<uint32_t *>(std::calloc(static_cast<size_t>(n), sizeof(uint32_t)));
+    if (!blurred) {
+        raster_error();
+        return;
+    }
+    const uint32_t *c = list->colours;
+    const int64_t divisor = 2 * (static_cast<int64_t>(radius) + 1);
+    for (int64_t i = n - 1; i >= 0; --i) {
+        int64_t sum[3];
+        for (int ch = 0; ch < 3; ++ch)
+            sum[ch] = 2 * ((c[i] >> (16 - 8 * ch)) & 0xff); // the centre counts twice
+        for (int64_t k = radius; k >= 1; --k) {
+            // The upper neighbour wraps to the start; the lower one mirrors at entry 0.
+            const uint32_t up = c[(i + k) % n];
+            const uint32_t down = c[(i >= k ? i - k : k - i) % n];
+            for (int ch = 0; ch < 3; ++ch)
+                sum[ch] += ((up >> (16 - 8 * ch)) & 0xff) + ((down >> (16 - 8 * ch)) & 0xff);
+        }
+        blurred[i] = static_cast<uint32_t>(((sum[0] / divisor) << 16) | ((sum[1] / divisor) << 8) |
+                                           (sum[2] / divisor));
+    }
+    std::memcpy(list->colours, blurred, static_cast<size_t>(n) * sizeof(uint32_t));
+    std::free(blurred);
+}
+
+void raster_draw(const RasterList *list, Image *target)
+{
+    if (!can_draw_on(list, target))
+        return;
+    int32_t entry = first_entry(list);
+    for (int32_t y = 0; y < target->height; ++y) {
+        raster_span_fill(target->pixels + static_cast<size_t>(y) * target->width, target->width,
+                         list->colours[entry]);
+        if (++entry == list->count)
+            entry = 0;
+    }
+}
+
+void raster_draw_blend(const RasterList *list, Image *target, int32_t alpha)
+{
+    if (!can_draw_on(list, target))
+        return;
+    int32_t entry = first_entry(list);
+    for (int32_t y = 0; y < target->height; ++y) {
+        raster_span_blend(target->pixels + static_cast<size_t>(y) * target->width, target->width,
+                          list->colours[entry], alpha);
+        if (++entry == list->count)
+            entry = 0;
+    }
+}
+
+int raster_equal(const RasterList *a, const RasterList *b)
+{
+    if (!a || !b) {
+        raster_error();
+        return 0;
+    }
+    if (a->count != b->count)
+        return 0;
+    if (a->count <= 0)
+        return 1;
+    if (!a->colours || !b->colours)
+        return a->colours == b->colours;
+    return std::memcmp(a->colours, b->colours, static_cast<size_t>(a->count) * sizeof(uint32_t)) ==
+           0;
+}
+
+RasterList *raster_clone(const RasterList *list)
+{
+    if (!list) {
+        raster_error();
+        return nullptr;
+    }
+    RasterList *copy = new_list(list->count);
+    if (!copy)
+        return nullptr;
+    copy->position = list->position;
+    copy->speed = list->speed;
+    if (list->colours)
+        std::memcpy(copy->colours, list->colours,
+                    static_cast<size_t>(list->count) * sizeof(uint32_t));
+    return copy;
+}
+
+// No file format is defined for lists: saving leaves an empty file, loading reads nothing.
+int raster_save(const RasterList *list, const char *path)
+{
+    if (!list || !list->colours || !path || list->count == 0) {
+        raster_error();
+        return 0;
+    }
+    FILE *f = std::fopen(path, "w");
+    if (!f) {
+        raster_error();
+        return 0;
+    }
+    std::fclose(f);
+    return 1;
+}
+
+RasterList *raster_load(const char *path)
+{
+    if (!path) {
+        raster_error();
+        return nullptr;
+    }
+    FILE *f = std::fopen(path, "rb");
+    if (!f) {
+        raster_error();
+        return nullptr;
+    }
+    std::fclose(f);
+    RasterList *list = new_list(0);
+    if (!list)
+        raster_error(); // the allocation has reported once already
+    return list;
+}
