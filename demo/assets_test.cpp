@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "img.h"
 
 namespace
 {
@@ -248,6 +249,24 @@ TEST(PaletteText, RowsOfShadedRampsInTheCommaLayout)
     EXPECT_EQ(lines[at - 1], " 96,0, 96,  64,0, 64,");
 }
 
+TEST(PaletteText, ParsesToTheRampColours)
+{
+    const int levels[16] = {64,  96,  128, 160, 192, 192, 224, 224,
+                            224, 224, 192, 192, 160, 128, 96,  64};
+    const uint32_t masks[6] = {0x010000, 0x010100, 0x000100, 0x000101, 0x000001, 0x010001};
+    Image *palette = img_parse_ppm(palette_text);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->width, 16);
+    ASSERT_EQ(palette->height, 6);
+    EXPECT_EQ(img_get_pixel(palette, 0, 0), 0x400000u);
+    EXPECT_EQ(img_get_pixel(palette, 15, 5), 0x400040u);
+    for (int row = 0; row < 6; ++row)
+        for (int j = 0; j < 16; ++j)
+            EXPECT_EQ(img_get_pixel(palette, j, row), uint32_t(levels[j]) * masks[row])
+                << "row " << row << " colour " << j;
+    img_free(&palette);
+}
+
 TEST(UnreadTexts, DeclarationPreambleInItsStoredForm)
 {
     const std::string text = unread_texts[0];
@@ -305,6 +324,32 @@ TEST(EmbeddedPictures, CompleteP6FilesOfTheStatedSizes)
         EXPECT_EQ(e.header[3], std::to_string(c.width) + " " + std::to_string(c.height));
         EXPECT_EQ(e.header[4], "255");
         EXPECT_EQ(e.pixels.size(), size_t(c.width) * size_t(c.height)) << "raster fills the rest";
+    }
+}
+
+TEST(EmbeddedPictures, ParseToPicturesOfTheStatedSizes)
+{
+    struct Case {
+        const uint8_t *data;
+        size_t size;
+        int width, height;
+    };
+    const Case cases[] = {
+        {font_sheet_gold, font_sheet_gold_size, 256, 256},
+        {font_sheet_blue, font_sheet_blue_size, 256, 256},
+        {logo_gold_ppm, logo_gold_ppm_size, 550, 244},
+        {logo_cutout_ppm, logo_cutout_ppm_size, 550, 244},
+    };
+    for (const Case &c : cases) {
+        Image *img = img_parse_ppm(c.data);
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->width, c.width);
+        EXPECT_EQ(img->height, c.height);
+        // The last raster bytes are the last pixel: the header is read as stored.
+        const uint8_t *end = c.data + c.size;
+        EXPECT_EQ(img_get_pixel(img, c.width - 1, c.height - 1),
+                  uint32_t(end[-3]) << 16 | uint32_t(end[-2]) << 8 | end[-1]);
+        img_free(&img);
     }
 }
 
