@@ -63,7 +63,8 @@ SineBars *scaltorr_create_from(const void *source)
 void scaltorr_setup(SineBars *bars, int32_t width, int32_t height, int32_t bar_count,
                     int32_t bar_spacing, Image *palette)
 {
-    if (!bars || width <= 0 || height <= 0) {
+    // A negative width cannot size the line buffer.
+    if (!bars || width <= 0 || height == 0) {
         scaltorr_error();
         return;
     }
