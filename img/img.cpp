@@ -1,21 +1,454 @@
 #include "img.h"
 
+#include "assets.h"
+
+#include <sys/stat.h>
+
+#include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 uint8_t img_verbose = 0;
 
-namespace {
+namespace
+{
 
 [[maybe_unused]] const char *const img_identity[] = {"CODE    ", "C++20   ", "OsvaldVT", "20101104",
                                                      "IMG     "};
 
-// Pixel buffers are indexed with 32-bit arithmetic, so no image may hold
-// more pixels than a signed 32-bit index reaches.
-bool size_fits(int32_t w, int32_t h)
+// The channel byte order of img_fade and the display copy assume this.
+static_assert(std::endian::native == std::endian::little);
+
+// Pixel buffers are indexed with 32-bit arithmetic, and outside data must not
+// make us allocate without limit.
+bool size_fits(int64_t w, int64_t h)
 {
-    return w >= 0 && h >= 0 && static_cast<int64_t>(w) * h <= INT32_MAX;
+    return w >= 0 && h >= 0 && w <= INT32_MAX && h <= INT32_MAX && w * h <= IMG_MAX_PIXELS;
+}
+
+size_t pixel_count(const Image *img)
+{
+    if (img->width <= 0 || img->height <= 0)
+        return 0;
+    return static_cast<size_t>(img->width) * static_cast<size_t>(img->height);
+}
+
+// A new zero-filled image of w x h, built the way every constructor builds one.
+Image *create_sized(int64_t w, int64_t h)
+{
+    if (!size_fits(w, h)) {
+        img_error();
+        return nullptr;
+    }
+    Image *img = img_create();
+    img_resize(img, static_cast<int32_t>(w), static_cast<int32_t>(h));
+    if (img && !img->pixels) {
+        img_free(&img);
+        img_error();
+    }
+    return img;
+}
+
+// Refuses the call (report) unless both images have pixel buffers.
+bool both_present(const Image *src, const Image *dst)
+{
+    if (!src || !dst || !src->pixels || !dst->pixels) {
+        img_error();
+        return false;
+    }
+    return true;
+}
+
+int64_t min64(int64_t a, int64_t b)
+{
+    return a < b ? a : b;
+}
+
+int64_t max64(int64_t a, int64_t b)
+{
+    return a > b ? a : b;
+}
+
+// Smallest i >= 0 with start + i * step >= 0, for step >= 1.
+int64_t first_inside(int64_t start, int64_t step)
+{
+    return start >= 0 ? 0 : (-start + step - 1) / step;
+}
+
+// Number of i >= 0 with start + i * step < limit, for step >= 1.
+int64_t count_below(int64_t start, int64_t step, int64_t limit)
+{
+    return start >= limit ? 0 : (limit - start + step - 1) / step;
+}
+
+// ---- PNM and text decoding ----
+
+// Every input byte comes through one of these two sources; -1 means the data ran out.
+struct MemorySource {
+    const uint8_t *at;
+    size_t left;
+    int peek() const
+    {
+        return left ? *at : -1;
+    }
+    int get()
+    {
+        if (!left)
+            return -1;
+        --left;
+        return *at++;
+    }
+    size_t remaining() const
+    {
+        return left;
+    }
+};
+
+struct FileSource {
+    FILE *file;
+    int ahead = -2; // -2: nothing looked ahead yet
+    int peek()
+    {
+        if (ahead == -2) {
+            int c = std::fgetc(file);
+            ahead = c == EOF ? -1 : c;
+        }
+        return ahead;
+    }
+    int get()
+    {
+        int c = peek();
+        ahead = -2;
+        return c;
+    }
+    // Bytes left in a seekable file; SIZE_MAX when that cannot be told.
+    size_t remaining() const
+    {
+        long here = std::ftell(file);
+        if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+            return SIZE_MAX;
+        long end = std::ftell(file);
+        if (std::fseek(file, here, SEEK_SET) != 0 || end < here)
+            return SIZE_MAX;
+        return static_cast<size_t>(end - here) + (ahead >= 0 ? 1 : 0);
+    }
+};
+
+bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Decimal digits from the current byte on; saturates instead of wrapping so
+// that a huge number can never turn into a small one.
+template <class Source> uint32_t read_digits(Source &in)
+{
+    uint64_t v = 0;
+    while (is_digit(in.peek())) {
+        v = v * 10 + static_cast<uint64_t>(in.get() - '0');
+        if (v > UINT32_MAX)
+            v = UINT32_MAX;
+    }
+    return static_cast<uint32_t>(v);
+}
+
+// Skips non-digits, then reads one decimal sample; false when the data ran out.
+template <class Source> bool read_sample(Source &in, uint32_t &value)
+{
+    while (!is_digit(in.peek()))
+        if (in.get() < 0)
+            return false;
+    value = read_digits(in);
+    return true;
+}
+
+struct PnmHeader {
+    int magic = 0; // 1..6 once read
+    int64_t width = 0;
+    int64_t height = 0;
+};
+
+// Reads header tokens until magic, width, height and (except for bitmaps) the
+// maxval are known. In memory a number token leaves the byte that ends it;
+// a file reader consumes that byte with it. Either way the raster then starts
+// one separator byte after the header.
+template <class Source> bool read_pnm_header(Source &in, bool file_rules, PnmHeader &h)
+{
+    int numbers = 0;
+    bool magic_last = false;
+    for (;;) {
+        bool bitmap = h.magic == 1 || h.magic == 4;
+        if (h.magic && numbers >= (bitmap ? 2 : 3))
+            break;
+        int c = in.peek();
+        if (c < 0)
+            return false;
+        if (c < 33 || c > 126) {
+            in.get();
+        } else if (c == '#') {
+            for (c = in.get(); c >= 0 && c != '\n'; c = in.get()) {
+            }
+        } else if (c == 'P' && !h.magic) {
+            in.get();
+            int d = in.get();
+            if (d < '1' || d > '6')
+                return false;
+            h.magic = d - '0';
+            magic_last = true;
+        } else {
+            // Three numbers and still no magic: not a picture. (A memory token
+            // that is no number would otherwise be read as 0 forever.)
+            if (numbers == 3)
+                return false;
+            uint32_t v = read_digits(in);
+            if (file_rules)
+                in.get();
+            if (numbers == 0)
+                h.width = v;
+            else if (numbers == 1)
+                h.height = v;
+            ++numbers;
+            magic_last = false;
+        }
+    }
+    if (!file_rules || magic_last)
+        in.get();
+    return true;
+}
+
+// Decodes the raster into img; false when the data ran out first.
+template <class Source> bool read_pnm_raster(Source &in, bool file_rules, int magic, Image *img)
+{
+    const int32_t w = img->width;
+    const int32_t h = img->height;
+    uint32_t *out = img->pixels;
+    const size_t n = pixel_count(img);
+    switch (magic) {
+    case 1:
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t v;
+            if (file_rules) {
+                if (!read_sample(in, v))
+                    return false;
+            } else {
+                // In memory every digit character is one pixel.
+                int c;
+                while (!is_digit(c = in.get()))
+                    if (c < 0)
+                        return false;
+                v = static_cast<uint32_t>(c - '0');
+            }
+            // Bitmaps serve as masks here, so a set bit is white.
+            out[i] = v ? 0xffffff : 0;
+        }
+        return true;
+    case 2:
+    case 3:
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t r, g, b;
+            if (magic == 2) {
+                if (!read_sample(in, r))
+                    return false;
+                g = b = r;
+            } else if (!read_sample(in, r) || !read_sample(in, g) || !read_sample(in, b)) {
+                return false;
+            }
+            // Samples are not clipped: a value above 255 spills into the next channel.
+            out[i] = (r << 16) | (g << 8) | b;
+        }
+        return true;
+    case 4:
+        for (int32_t y = 0; y < h; ++y) {
+            uint32_t *row = out + static_cast<size_t>(y) * w;
+            int byte = 0;
+            for (int32_t x = 0; x < w; ++x) {
+                if (x % 8 == 0 && (byte = in.get()) < 0)
+                    return false;
+                row[x] = (byte >> (7 - x % 8)) & 1 ? 0xffffff : 0;
+            }
+        }
+        return true;
+    case 5:
+        for (size_t i = 0; i < n; ++i) {
+            int g = in.get();
+            if (g < 0)
+                return false;
+            out[i] = static_cast<uint32_t>(g) * 0x010101;
+        }
+        return true;
+    default:
+        for (size_t i = 0; i < n; ++i) {
+            int r = in.get(), g = in.get(), b = in.get();
+            if ((r | g | b) < 0)
+                return false;
+            out[i] = static_cast<uint32_t>(r << 16 | g << 8 | b);
+        }
+        return true;
+    }
+}
+
+// The fewest raster bytes a w x h picture of this kind can take.
+uint64_t min_raster_bytes(int magic, int64_t w, int64_t h)
+{
+    const uint64_t n = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    switch (magic) {
+    case 3:
+    case 6:
+        return 3 * n;
+    case 4:
+        return static_cast<uint64_t>((w + 7) / 8) * static_cast<uint64_t>(h);
+    default:
+        return n;
+    }
+}
+
+template <class Source> Image *decode_pnm(Source &in, bool file_rules)
+{
+    PnmHeader h;
+    if (!read_pnm_header(in, file_rules, h)) {
+        img_error();
+        return nullptr;
+    }
+    // In memory a bitmap row is a whole number of bytes: its fill bits become pixels.
+    if (h.magic == 4 && !file_rules)
+        h.width = (h.width + 7) / 8 * 8;
+    if (h.width == 0 || h.height == 0 || !size_fits(h.width, h.height) ||
+        min_raster_bytes(h.magic, h.width, h.height) > in.remaining()) {
+        img_error();
+        return nullptr;
+    }
+    Image *img = create_sized(h.width, h.height);
+    if (img && !read_pnm_raster(in, file_rules, h.magic, img)) {
+        img_free(&img);
+        img_error();
+    }
+    return img;
+}
+
+// ---- Compositing ----
+
+// The clipped rectangle of a blit: w x h pixels from (sx, sy) to (dx, dy).
+struct BlitRect {
+    int64_t sx, sy, dx, dy, w, h;
+};
+
+// Clips a blit rectangle against both images; false when nothing is left.
+// Wide arithmetic keeps extreme arguments from overflowing.
+bool clip_blit(const Image *src, const Image *dst, BlitRect &r)
+{
+    if (r.dx >= dst->width || r.dx + r.w < 0 || r.dy >= dst->height || r.dy + r.h < 0 ||
+        r.sx >= src->width || r.sx + r.w < 0 || r.sy >= src->height || r.sy + r.h < 0)
+        return false;
+    if (r.sx < 0) {
+        r.w += r.sx;
+        r.dx -= r.sx;
+        r.sx = 0;
+    }
+    if (r.sy < 0) {
+        r.h += r.sy;
+        r.dy -= r.sy;
+        r.sy = 0;
+    }
+    r.w = min64(r.w, src->width - r.sx);
+    r.h = min64(r.h, src->height - r.sy);
+    if (r.dx < 0) {
+        r.w += r.dx;
+        r.sx -= r.dx;
+        r.dx = 0;
+    }
+    if (r.dy < 0) {
+        r.h += r.dy;
+        r.sy -= r.dy;
+        r.dy = 0;
+    }
+    r.w = min64(r.w, dst->width - r.dx);
+    r.h = min64(r.h, dst->height - r.dy);
+    return r.w > 0 && r.h > 0;
+}
+
+enum class RowMode { transparent, bitwise_or };
+
+void row_wrap(const Image *src, Image *dst, int32_t src_row, int32_t dst_row, int32_t x_offset,
+              RowMode mode)
+{
+    if (!both_present(src, dst))
+        return;
+    if (src_row < 0 || src_row >= src->height || dst_row < 0 || dst_row >= dst->height) {
+        img_error();
+        return;
+    }
+    const int32_t width = dst->width;
+    if (width <= 0)
+        return;
+    int32_t off = x_offset % width;
+    if (off < 0)
+        off += width;
+    const int32_t n = src->width < width ? src->width : width;
+    const uint32_t *s = src->pixels + static_cast<size_t>(src_row) * src->width;
+    uint32_t *d = dst->pixels + static_cast<size_t>(dst_row) * width;
+    // Source columns that fit right of off, then the rest from column 0.
+    const int32_t right = n < width - off ? n : width - off;
+    uint32_t *d1 = d + off;
+    const uint32_t *s2 = s + right;
+    if (mode == RowMode::transparent) {
+        for (int32_t c = 0; c < right; ++c)
+            d1[c] = s[c] ? s[c] : d1[c];
+        for (int32_t c = 0; c < n - right; ++c)
+            d[c] = s2[c] ? s2[c] : d[c];
+    } else {
+        for (int32_t c = 0; c < right; ++c)
+            d1[c] |= s[c];
+        for (int32_t c = 0; c < n - right; ++c)
+            d[c] |= s2[c];
+    }
+}
+
+// ---- Run tables ----
+
+// R(major, minor): for each of the minor + 1 short positions, how many long
+// positions it covers. Null when it cannot be allocated or a counter would overflow.
+int32_t *run_table(int64_t major, int64_t minor)
+{
+    if (minor < 0 || major < minor || major >= INT32_MAX)
+        return nullptr;
+    auto *r = static_cast<int32_t *>(std::calloc(static_cast<size_t>(minor) + 1, sizeof(int32_t)));
+    if (!r)
+        return nullptr;
+    int64_t err = major;
+    int64_t idx = 0;
+    for (int64_t k = 0; k <= major; ++k) {
+        err -= minor;
+        ++r[idx];
+        if (err <= 0) {
+            err += major;
+            ++idx;
+        }
+    }
+    return r;
+}
+
+// One destination row from one source row, across the width.
+void scale_row(const uint32_t *s, int32_t sw, uint32_t *d, int32_t dw, const int32_t *x_runs)
+{
+    if (sw <= dw) {
+        // Source column c fills x_runs[c] destination columns.
+        for (int32_t c = 0; c < sw; ++c) {
+            const uint32_t p = s[c];
+            const int32_t run = x_runs[c];
+            for (int32_t k = 0; k < run; ++k)
+                d[k] = p;
+            d += run;
+        }
+    } else {
+        // Destination column p takes the last source column of its run.
+        const uint32_t *last = s - 1;
+        for (int32_t p = 0; p < dw; ++p) {
+            last += x_runs[p];
+            d[p] = *last;
+        }
+    }
 }
 
 } // namespace
@@ -75,18 +508,18 @@ void img_clear(Image *img)
         img_error();
         return;
     }
-    std::memset(img->pixels, 0, static_cast<size_t>(img->width) * img->height * sizeof(uint32_t));
+    std::memset(img->pixels, 0, pixel_count(img) * sizeof(uint32_t));
 }
 
 void img_copy(const Image *src, Image *dst)
 {
-    if (!src || !dst || src->width != dst->width || src->height != dst->height || !src->pixels ||
-        !dst->pixels) {
+    if (!both_present(src, dst))
+        return;
+    if (src->width != dst->width || src->height != dst->height) {
         img_error();
         return;
     }
-    std::memcpy(dst->pixels, src->pixels,
-                static_cast<size_t>(src->width) * src->height * sizeof(uint32_t));
+    std::memmove(dst->pixels, src->pixels, pixel_count(src) * sizeof(uint32_t));
 }
 
 int img_compare(const Image *a, const Image *b)
@@ -97,7 +530,7 @@ int img_compare(const Image *a, const Image *b)
     }
     if (a->width != b->width || a->height != b->height)
         return 0;
-    size_t count = static_cast<size_t>(a->width) * a->height;
+    size_t count = pixel_count(a);
     if (count == 0)
         return 1;
     if (!a->pixels || !b->pixels)
@@ -111,16 +544,13 @@ Image *img_duplicate(const Image *src)
         img_error();
         return nullptr;
     }
-    Image *copy = img_create();
-    if (!copy)
-        return nullptr;
-    img_resize(copy, src->width, src->height);
-    size_t count = static_cast<size_t>(src->width) * src->height;
-    if (!copy->pixels || (count && !src->pixels)) {
-        img_free(&copy);
+    size_t count = pixel_count(src);
+    if (count && !src->pixels) {
+        img_error();
         return nullptr;
     }
-    if (count)
+    Image *copy = create_sized(src->width, src->height);
+    if (copy && count)
         std::memcpy(copy->pixels, src->pixels, count * sizeof(uint32_t));
     return copy;
 }
@@ -154,16 +584,16 @@ void img_fade(Image *img, int32_t amount)
         img_error();
         return;
     }
+    const size_t count = pixel_count(img);
     if (!img->pixels) {
-        // Every pixel write of the fade would be refused.
-        if (img->width > 0 && img->height > 0)
+        // The fade is defined through per-pixel writes, each of which is refused here.
+        for (size_t i = 0; i < count; ++i)
             img_error();
         return;
     }
     const uint8_t a = static_cast<uint8_t>(amount);
     // Bytewise saturating subtraction: each channel stops at 0 and the top byte is cleared.
     uint8_t *bytes = reinterpret_cast<uint8_t *>(img->pixels);
-    const size_t count = static_cast<size_t>(img->width) * img->height;
     for (size_t i = 0; i < count; ++i) {
         uint8_t *p = bytes + 4 * i;
         p[0] = p[0] > a ? p[0] - a : 0;
@@ -175,7 +605,7 @@ void img_fade(Image *img, int32_t amount)
 
 int img_write_ppm(const Image *img, const char *path)
 {
-    if (!img || !img->pixels || !path || img->width == 0 || img->height == 0) {
+    if (!img || !img->pixels || !path || img->width <= 0 || img->height <= 0) {
         img_error();
         return 0;
     }
@@ -184,12 +614,15 @@ int img_write_ppm(const Image *img, const char *path)
         img_error();
         return 0;
     }
-    std::fprintf(f, "P6\n%d %d\n255\n", img->width, img->height);
-    // One row at a time keeps the write buffer small and the calls few.
+    // Only a regular file of ours may be removed after a failed write, never a device.
+    struct stat st;
+    const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = std::fprintf(f, "P6\n%d %d\n255\n", img->width, img->height) > 0;
+    // One row piece at a time keeps the write buffer small and the calls few.
     uint8_t row[3 * 1024];
-    for (int32_t y = 0; y < img->height; ++y) {
+    for (int32_t y = 0; ok && y < img->height; ++y) {
         const uint32_t *src = img->pixels + static_cast<size_t>(y) * img->width;
-        for (int32_t x0 = 0; x0 < img->width; x0 += 1024) {
+        for (int32_t x0 = 0; ok && x0 < img->width; x0 += 1024) {
             int32_t n = img->width - x0 < 1024 ? img->width - x0 : 1024;
             for (int32_t i = 0; i < n; ++i) {
                 uint32_t p = src[x0 + i];
@@ -197,9 +630,503 @@ int img_write_ppm(const Image *img, const char *path)
                 row[3 * i + 1] = static_cast<uint8_t>(p >> 8);
                 row[3 * i + 2] = static_cast<uint8_t>(p);
             }
-            std::fwrite(row, 3, static_cast<size_t>(n), f);
+            ok = std::fwrite(row, 3, static_cast<size_t>(n), f) == static_cast<size_t>(n);
         }
     }
-    std::fclose(f);
+    // A full disk may only show when the buffer is flushed at close.
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        if (regular)
+            std::remove(path);
+        img_error();
+        return 0;
+    }
     return 1;
+}
+
+Image *img_parse_ppm(const void *data)
+{
+    // Built-in pictures are trusted to be complete, so the data has no end.
+    return img_parse_ppm_bounded(data, SIZE_MAX);
+}
+
+Image *img_parse_ppm_bounded(const void *data, size_t size)
+{
+    if (!data) {
+        img_error();
+        return nullptr;
+    }
+    MemorySource in{static_cast<const uint8_t *>(data), size};
+    return decode_pnm(in, false);
+}
+
+Image *img_read_ppm(const char *path)
+{
+    if (!path) {
+        img_error();
+        return nullptr;
+    }
+    FILE *f = std::fopen(path, "rb");
+    if (!f) {
+        img_error();
+        return nullptr;
+    }
+    FileSource in{f};
+    Image *img = decode_pnm(in, true);
+    std::fclose(f);
+    return img;
+}
+
+char *img_to_text(const Image *img)
+{
+    if (!img || !img->pixels || img->width < 0 || img->height < 0) {
+        img_error();
+        return nullptr;
+    }
+    const uint64_t n = static_cast<uint64_t>(img->width) * static_cast<uint64_t>(img->height);
+    if (n == 0) {
+        char *empty = static_cast<char *>(std::calloc(6, 1));
+        if (!empty) {
+            img_error();
+            return nullptr;
+        }
+        std::memcpy(empty, "IMG{}", 5);
+        return empty;
+    }
+    // Offsets into the text are int-sized, as img_strfind's results are.
+    const uint64_t size = n * 12 + n / 3 + 29;
+    if (size > INT32_MAX) {
+        img_error();
+        return nullptr;
+    }
+    char *text = static_cast<char *>(std::calloc(size, 1));
+    if (!text) {
+        img_error();
+        return nullptr;
+    }
+    const int header = std::snprintf(text, size, "IMG{\nP3\n%d %d\n255\n", img->width, img->height);
+    char *out = text + header;
+    for (uint64_t i = 0; i < n; ++i, out += 12) {
+        const uint32_t p = img->pixels[i];
+        const uint8_t channels[3] = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                                     static_cast<uint8_t>(p)};
+        for (int k = 0; k < 3; ++k) {
+            // "%3d ": right-aligned in three characters, then a space.
+            const uint8_t v = channels[k];
+            char *field = out + 4 * k;
+            field[0] = v >= 100 ? static_cast<char>('0' + v / 100) : ' ';
+            field[1] = v >= 10 ? static_cast<char>('0' + v / 10 % 10) : ' ';
+            field[2] = static_cast<char>('0' + v % 10);
+            field[3] = ' ';
+        }
+        if ((i + 1) % 6 == 0)
+            out[11] = '\n';
+    }
+    out[-1] = '\n';
+    out[0] = '}';
+    out[1] = '\n';
+    return text;
+}
+
+Image *img_from_text(const char *text)
+{
+    if (!text) {
+        img_error();
+        return nullptr;
+    }
+    int at = img_strfind(text, "IMG");
+    int found = at ? img_strfind(text + at, "{") : 0;
+    at += found;
+    found = found ? img_strfind(text + at, "P3\n") : 0;
+    if (!found) {
+        img_error();
+        return nullptr;
+    }
+    at += found;
+    // The terminating zero is the end of the data.
+    MemorySource in{reinterpret_cast<const uint8_t *>(text + at), std::strlen(text + at)};
+    const int64_t w = read_digits(in);
+    in.get();
+    const int64_t h = read_digits(in);
+    in.get();
+    read_digits(in); // the maxval is not used
+    in.get();
+    if (!size_fits(w, h) || 3 * static_cast<uint64_t>(w * h) > in.remaining()) {
+        img_error();
+        return nullptr;
+    }
+    Image *img = create_sized(w, h);
+    if (img && !read_pnm_raster(in, false, 3, img)) {
+        img_free(&img);
+        img_error();
+    }
+    return img;
+}
+
+int img_strfind(const char *text, const char *pattern)
+{
+    if (!text || !pattern) {
+        img_error();
+        return 0;
+    }
+    if (!*text || !*pattern)
+        return 0;
+    const char *hit = std::strstr(text, pattern);
+    if (!hit)
+        return 0;
+    const size_t end = static_cast<size_t>(hit - text) + std::strlen(pattern);
+    return end <= INT_MAX ? static_cast<int>(end) : 0;
+}
+
+void img_blit(const Image *src, Image *dst, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+              int32_t w, int32_t h)
+{
+    if (!both_present(src, dst))
+        return;
+    BlitRect r{sx, sy, dx, dy, w, h};
+    if (!clip_blit(src, dst, r))
+        return;
+    for (int64_t j = 0; j < r.h; ++j) {
+        const uint32_t *s = src->pixels + (r.sy + j) * src->width + r.sx;
+        uint32_t *d = dst->pixels + (r.dy + j) * dst->width + r.dx;
+        for (int64_t i = 0; i < r.w; ++i)
+            d[i] = s[i] ? s[i] : d[i];
+    }
+}
+
+void img_blit_add(const Image *src, Image *dst, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                  int32_t w, int32_t h)
+{
+    if (!both_present(src, dst))
+        return;
+    BlitRect r{sx, sy, dx, dy, w, h};
+    if (!clip_blit(src, dst, r))
+        return;
+    for (int64_t j = 0; j < r.h; ++j) {
+        const uint32_t *s = src->pixels + (r.sy + j) * src->width + r.sx;
+        uint32_t *d = dst->pixels + (r.dy + j) * dst->width + r.dx;
+        // Whole-word addition: a channel that overflows carries into the next.
+        for (int64_t i = 0; i < r.w; ++i)
+            d[i] += s[i];
+    }
+}
+
+void img_blit_spread(const Image *src, Image *dst, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                     int32_t w, int32_t h, int32_t step_x, int32_t step_y)
+{
+    if (!both_present(src, dst))
+        return;
+    if (step_x < 1 || step_y < 1) {
+        img_error();
+        return;
+    }
+    BlitRect r{sx, sy, dx, dy, w, h};
+    // Clip against the source only; a cut-off start moves the target by whole steps.
+    if (r.sx < 0) {
+        r.w += r.sx;
+        r.dx -= r.sx * step_x;
+        r.sx = 0;
+    }
+    if (r.sy < 0) {
+        r.h += r.sy;
+        r.dy -= r.sy * step_y;
+        r.sy = 0;
+    }
+    r.w = min64(r.w, src->width - r.sx);
+    r.h = min64(r.h, src->height - r.sy);
+    // Source pixels whose targets fall inside the destination.
+    const int64_t i0 = first_inside(r.dx, step_x);
+    const int64_t i1 = min64(r.w, count_below(r.dx, step_x, dst->width));
+    const int64_t j0 = first_inside(r.dy, step_y);
+    const int64_t j1 = min64(r.h, count_below(r.dy, step_y, dst->height));
+    for (int64_t j = j0; j < j1; ++j) {
+        const uint32_t *s = src->pixels + (r.sy + j) * src->width + r.sx + i0;
+        uint32_t *d = dst->pixels + (r.dy + j * step_y) * dst->width + r.dx + i0 * step_x;
+        for (int64_t i = 0; i < i1 - i0; ++i) {
+            const uint32_t p = s[i];
+            d[i * step_x] = p ? p : d[i * step_x];
+        }
+    }
+}
+
+void img_blit_half(const Image *src, Image *dst, int32_t x, int32_t y)
+{
+    if (!both_present(src, dst))
+        return;
+    const int64_t c0 = max64(0, -static_cast<int64_t>(x));
+    const int64_t c1 = min64(src->width, static_cast<int64_t>(dst->width) - x);
+    const int64_t r0 = max64(0, -static_cast<int64_t>(y));
+    const int64_t r1 = min64(src->height, static_cast<int64_t>(dst->height) - y);
+    for (int64_t row = r1 - 1; row >= r0; --row) {
+        const uint32_t *s = src->pixels + row * src->width + c0;
+        uint32_t *d = dst->pixels + (y + row) * dst->width + x + c0;
+        for (int64_t i = c1 - c0 - 1; i >= 0; --i) {
+            const uint32_t p = s[i];
+            d[i] = p ? ((p >> 1) & 0x7f7f7f) + ((d[i] >> 1) & 0x7f7f7f) : d[i];
+        }
+    }
+}
+
+void img_copy_row(const Image *src, Image *dst, int32_t src_row, int32_t dst_row)
+{
+    if (!both_present(src, dst))
+        return;
+    if (src_row < 0 || src_row >= src->height || dst_row < 0 || dst_row >= dst->height) {
+        img_error();
+        return;
+    }
+    const int32_t n = src->width < dst->width ? src->width : dst->width;
+    if (n > 0)
+        std::memmove(dst->pixels + static_cast<size_t>(dst_row) * dst->width,
+                     src->pixels + static_cast<size_t>(src_row) * src->width,
+                     static_cast<size_t>(n) * sizeof(uint32_t));
+}
+
+void img_blit_row_wrap(const Image *src, Image *dst, int32_t src_row, int32_t dst_row,
+                       int32_t x_offset)
+{
+    row_wrap(src, dst, src_row, dst_row, x_offset, RowMode::transparent);
+}
+
+void img_or_row_wrap(const Image *src, Image *dst, int32_t src_row, int32_t dst_row,
+                     int32_t x_offset)
+{
+    row_wrap(src, dst, src_row, dst_row, x_offset, RowMode::bitwise_or);
+}
+
+void img_blit_column_wrap(const Image *src, Image *dst, int32_t src_col, int32_t dst_col,
+                          int32_t y_offset)
+{
+    if (!both_present(src, dst))
+        return;
+    if (src_col < 0 || src_col >= src->width || dst_col < 0 || dst_col >= dst->width) {
+        img_error();
+        return;
+    }
+    const int32_t height = dst->height;
+    if (height <= 0)
+        return;
+    int32_t off = y_offset % height;
+    if (off < 0)
+        off += height;
+    const int32_t n = src->height < height ? src->height : height;
+    const size_t ss = static_cast<size_t>(src->width);
+    const size_t ds = static_cast<size_t>(dst->width);
+    const uint32_t *s = src->pixels + src_col;
+    uint32_t *d = dst->pixels + dst_col;
+    // Source rows that fit below off, then the rest from row 0.
+    const int32_t below = n < height - off ? n : height - off;
+    uint32_t *d1 = d + static_cast<size_t>(off) * ds;
+    for (int32_t r = 0; r < below; ++r) {
+        const uint32_t p = s[r * ss];
+        d1[r * ds] = p ? p : d1[r * ds];
+    }
+    const uint32_t *s2 = s + static_cast<size_t>(below) * ss;
+    for (int32_t r = 0; r < n - below; ++r) {
+        const uint32_t p = s2[r * ss];
+        d[r * ds] = p ? p : d[r * ds];
+    }
+}
+
+void img_and(const Image *src, Image *dst)
+{
+    if (!both_present(src, dst))
+        return;
+    // Equal sizes are expected; never touch memory beyond either buffer.
+    const size_t ns = pixel_count(src);
+    const size_t nd = pixel_count(dst);
+    const size_t n = ns < nd ? ns : nd;
+    const uint32_t *s = src->pixels;
+    uint32_t *d = dst->pixels;
+    for (size_t k = 0; k < n; ++k)
+        d[k] &= s[k];
+}
+
+namespace
+{
+
+// Refuses (report) unless the w x h box at (x, y) lies wholly inside img.
+bool box_inside(const Image *img, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (!img || !img->pixels || x < 0 || y < 0 || x >= img->width || y >= img->height || w <= 0 ||
+        h <= 0 || static_cast<int64_t>(x) + w > img->width ||
+        static_cast<int64_t>(y) + h > img->height) {
+        img_error();
+        return false;
+    }
+    return true;
+}
+
+void fill_span(Image *img, int32_t x, int32_t y, int32_t w, uint32_t colour)
+{
+    uint32_t *d = img->pixels + static_cast<size_t>(y) * img->width + x;
+    for (int32_t i = 0; i < w; ++i)
+        d[i] = colour;
+}
+
+} // namespace
+
+void img_draw_rect(Image *img, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
+{
+    if (!box_inside(img, x, y, w, h))
+        return;
+    fill_span(img, x, y, w, colour);
+    fill_span(img, x, y + h - 1, w, colour);
+    for (int32_t j = y; j < y + h; ++j) {
+        uint32_t *row = img->pixels + static_cast<size_t>(j) * img->width;
+        row[x] = colour;
+        row[x + w - 1] = colour;
+    }
+}
+
+void img_fill_rect(Image *img, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
+{
+    if (!box_inside(img, x, y, w, h))
+        return;
+    for (int32_t j = y; j < y + h; ++j)
+        fill_span(img, x, j, w, colour);
+}
+
+void img_draw_circle(Image *img, int32_t cx, int32_t cy, int32_t radius, uint32_t colour)
+{
+    if (!img || !img->pixels || cx < 0 || cy < 0 || cx >= img->width || cy >= img->height ||
+        radius <= 0) {
+        img_error();
+        return;
+    }
+    for (int i = 0; i < sine_length / 4; ++i) {
+        const int64_t s = (static_cast<int64_t>(sine_table[i]) * radius) >> 15;
+        const int64_t c = (static_cast<int64_t>(sine_table[(i + 256) & sine_mask]) * radius) >> 15;
+        // Right-hand points sit one pixel left, mirroring the figure about cx - 0.5.
+        const int64_t xs[2] = {cx + c - 1, cx - c};
+        const int64_t ys[2] = {cy + s, cy - s};
+        for (int64_t py : ys)
+            for (int64_t px : xs)
+                if (px >= 0 && py >= 0 && px < img->width && py < img->height)
+                    img->pixels[py * img->width + px] = colour;
+    }
+}
+
+int32_t *img_line_points(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    const int64_t dx = static_cast<int64_t>(x1) - x0;
+    const int64_t dy = static_cast<int64_t>(y1) - y0;
+    const int64_t step_x = dx < 0 ? -1 : 1;
+    const int64_t step_y = dy < 0 ? -1 : 1;
+    const int64_t ax = dx < 0 ? -dx : dx;
+    const int64_t ay = dy < 0 ? -dy : dy;
+    const bool x_drives = ax > ay;
+    const int64_t n = x_drives ? ax : ay;
+    // The leading count 2n + 2 must fit its own 32-bit element.
+    if (2 * n + 2 > INT32_MAX)
+        return nullptr;
+    auto *list =
+        static_cast<int32_t *>(std::calloc(static_cast<size_t>(2 * n + 3), sizeof(int32_t)));
+    if (!list)
+        return nullptr;
+    list[0] = static_cast<int32_t>(2 * n + 2);
+    const int64_t major = n;
+    const int64_t minor = x_drives ? ay : ax;
+    int64_t err = major / 2;
+    int64_t x = x0, y = y0;
+    for (int64_t k = 0; k <= n; ++k) {
+        list[1 + 2 * k] = static_cast<int32_t>(x);
+        list[2 + 2 * k] = static_cast<int32_t>(y);
+        err -= minor;
+        if (x_drives)
+            x += step_x;
+        else
+            y += step_y;
+        if (err <= 0) {
+            err += major;
+            if (x_drives)
+                y += step_y;
+            else
+                x += step_x;
+        }
+    }
+    return list;
+}
+
+int32_t *img_line_runs(int32_t a, int32_t b)
+{
+    const int64_t aa = a < 0 ? -static_cast<int64_t>(a) : a;
+    const int64_t ab = b < 0 ? -static_cast<int64_t>(b) : b;
+    return run_table(max64(aa, ab), min64(aa, ab));
+}
+
+void img_scale(const Image *src, Image *dst)
+{
+    if (!src || !dst || dst->width < 0 || dst->height < 0) {
+        img_error();
+        return;
+    }
+    const int32_t sw = src->width, sh = src->height, dw = dst->width, dh = dst->height;
+    if (!src->pixels || !dst->pixels || sw <= 0 || sh <= 0 || dw == 0 || dh == 0)
+        return;
+    int32_t *x_runs = run_table(max64(sw, dw), min64(sw, dw));
+    int32_t *y_runs = run_table(max64(sh, dh), min64(sh, dh));
+    if (x_runs && y_runs) {
+        const uint32_t *s = src->pixels;
+        uint32_t *d = dst->pixels;
+        const size_t sstride = static_cast<size_t>(sw), dstride = static_cast<size_t>(dw);
+        if (sh <= dh) {
+            // Each source row gives one destination row, repeated down its run.
+            size_t q = 0;
+            for (int32_t r = 0; r < sh; ++r) {
+                uint32_t *first = d + q * dstride;
+                scale_row(s + r * sstride, sw, first, dw, x_runs);
+                for (int32_t k = 1; k < y_runs[r]; ++k)
+                    std::memcpy(first + k * dstride, first, dstride * sizeof(uint32_t));
+                q += static_cast<size_t>(y_runs[r]);
+            }
+        } else {
+            // Each destination row takes one source row of its run: the first
+            // when the width is not shrunk, the last when it is.
+            const bool take_last = sw > dw;
+            size_t start = 0;
+            for (int32_t q = 0; q < dh; ++q) {
+                const size_t row = take_last ? start + y_runs[q] - 1 : start;
+                scale_row(s + row * sstride, sw, d + q * dstride, dw, x_runs);
+                start += static_cast<size_t>(y_runs[q]);
+            }
+        }
+    }
+    std::free(x_runs);
+    std::free(y_runs);
+}
+
+Image *img_rotate(const Image *src, int32_t angle)
+{
+    if (!src) {
+        img_error();
+        return nullptr;
+    }
+    // 92667 / 65536 is just under the square root of 2: room for every orientation.
+    const int64_t w = (static_cast<int64_t>(src->width) * 92667) >> 16;
+    const int64_t h = (static_cast<int64_t>(src->height) * 92667) >> 16;
+    Image *out = create_sized(w, h);
+    if (!out)
+        return nullptr;
+    int32_t a = angle % sine_length;
+    if (a < 0)
+        a += sine_length;
+    const int64_t sn = sine_table[(sine_length - a) & sine_mask];
+    const int64_t cs = sine_table[(sine_length - ((a + 256) & sine_mask)) & sine_mask];
+    const int64_t cxs = src->width / 2, cys = src->height / 2;
+    const int64_t cxd = w / 2, cyd = h / 2;
+    const bool has_pixels = src->pixels != nullptr;
+    for (int64_t y = 0; y < h; ++y) {
+        uint32_t *d = out->pixels + y * w;
+        const int64_t dy = y - cyd;
+        for (int64_t x = 0; x < w; ++x) {
+            const int64_t dx = x - cxd;
+            const int64_t sx = cxs + ((cs * dx) >> 15) - ((sn * dy) >> 15);
+            const int64_t sy = cys + ((sn * dx) >> 15) + ((cs * dy) >> 15);
+            // Outside the source reads as 0, which leaves the corners black.
+            if (has_pixels && sx >= 0 && sy >= 0 && sx < src->width && sy < src->height)
+                d[x] = src->pixels[sy * src->width + sx];
+        }
+    }
+    return out;
 }

@@ -2,11 +2,227 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
 extern "C" int kelp_c_header_check(void);
+
+namespace
+{
+
+using Pixels = std::vector<uint32_t>;
+
+// An image with the given pixels, freed at the end of the scope.
+struct Owned {
+    Image *img;
+    Owned(Image *i) : img(i) {}
+    Owned(int32_t w, int32_t h, const Pixels &px = {}) : img(img_create())
+    {
+        img_resize(img, w, h);
+        for (size_t i = 0; i < px.size(); ++i)
+            img->pixels[i] = px[i];
+    }
+    ~Owned()
+    {
+        if (img)
+            img_free(&img);
+    }
+    Owned(const Owned &) = delete;
+    Owned &operator=(const Owned &) = delete;
+    Image *operator->() const
+    {
+        return img;
+    }
+    operator Image *() const
+    {
+        return img;
+    }
+    Pixels pixels() const
+    {
+        return Pixels(img->pixels, img->pixels + static_cast<size_t>(img->width) * img->height);
+    }
+};
+
+// How many "IMG error" lines the call prints with the verbose flag set.
+int reports(const std::function<void()> &call)
+{
+    testing::internal::CaptureStdout();
+    img_verbose = 1;
+    call();
+    img_verbose = 0;
+    std::string out = testing::internal::GetCapturedStdout();
+    int lines = 0;
+    for (size_t at = 0; (at = out.find("IMG error\n", at)) != std::string::npos; at += 10)
+        ++lines;
+    EXPECT_EQ(out.size(), 10u * lines) << "unexpected output: " << out;
+    return lines;
+}
+
+std::string slurp(const char *path)
+{
+    std::string bytes;
+    if (FILE *f = std::fopen(path, "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            bytes += static_cast<char>(c);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+void spit(const char *path, const std::string &bytes)
+{
+    FILE *f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// Parses exactly these bytes from a heap block of their own size, so that
+// AddressSanitizer sees any read past the end.
+Image *parse_exact(const std::string &bytes)
+{
+    char *copy = static_cast<char *>(std::malloc(bytes.size() ? bytes.size() : 1));
+    std::memcpy(copy, bytes.data(), bytes.size());
+    Image *img = img_parse_ppm_bounded(copy, bytes.size());
+    std::free(copy);
+    return img;
+}
+
+Image *from_text_exact(const std::string &text)
+{
+    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    Image *img = img_from_text(copy);
+    std::free(copy);
+    return img;
+}
+
+} // namespace
 
 TEST(CHeader, CompilesAsC99AndLinks)
 {
     EXPECT_EQ(kelp_c_header_check(), 1);
+}
+
+// ---- Image record ----
+
+TEST(ImgCreate, IsSixteenBySixteenAndZero)
+{
+    Owned img(img_create());
+    ASSERT_NE(img.img, nullptr);
+    EXPECT_EQ(img->width, 16);
+    EXPECT_EQ(img->height, 16);
+    EXPECT_EQ(img.pixels(), Pixels(256, 0));
+}
+
+TEST(ImgResize, DiscardsContentAndGivesZeroPixels)
+{
+    Owned img(img_create());
+    img_put_pixel(img, 3, 3, 0x123456);
+    img_resize(img, 320, 200);
+    EXPECT_EQ(img->width, 320);
+    EXPECT_EQ(img->height, 200);
+    EXPECT_EQ(img.pixels(), Pixels(64000, 0));
+}
+
+TEST(ImgResize, RefusesNegativeOverflowingAndOversizedSizes)
+{
+    struct Case {
+        int32_t w, h;
+    };
+    const Case cases[] = {
+        {-1, 4}, {4, -1}, {65536, 65536}, {46341, 46341}, {INT32_MAX, 2}, {8193, 8192},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        Owned img(2, 1, {7, 8});
+        EXPECT_EQ(reports([&] { img_resize(img, c.w, c.h); }), 1);
+        EXPECT_EQ(img->width, 2);
+        EXPECT_EQ(img.pixels(), (Pixels{7, 8}));
+    }
+    Owned largest(img_create());
+    img_resize(largest, 8192, 8192);
+    EXPECT_EQ(largest->width, 8192);
+    EXPECT_NE(largest->pixels, nullptr);
+}
+
+TEST(ImgFree, NullsThePointerAndReportsOnlyForNothingToFree)
+{
+    Image *img = img_create();
+    EXPECT_EQ(reports([&] { img_free(&img); }), 0);
+    EXPECT_EQ(img, nullptr);
+    EXPECT_EQ(reports([&] { img_free(&img); }), 1);
+    EXPECT_EQ(reports([] { img_free(nullptr); }), 1);
+    testing::internal::CaptureStdout();
+    img_free(nullptr); // silent while the flag is clear
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(ImgPixel, OutsideReadsZeroWritesNothingAndIsNoError)
+{
+    Owned img(3, 2, {1, 2, 3, 4, 5, 6});
+    const int32_t outside[][2] = {{-1, 0}, {3, 0}, {0, 2}, {0, -1}, {INT32_MIN, INT32_MAX}};
+    for (const auto &p : outside) {
+        SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1]);
+        EXPECT_EQ(reports([&] { EXPECT_EQ(img_get_pixel(img, p[0], p[1]), 0u); }), 0);
+        EXPECT_EQ(reports([&] { img_put_pixel(img, p[0], p[1], 9); }), 0);
+    }
+    EXPECT_EQ(img.pixels(), (Pixels{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(img_get_pixel(img, 2, 1), 6u);
+    EXPECT_EQ(reports([] { img_get_pixel(nullptr, 0, 0); }), 1);
+    EXPECT_EQ(reports([] { img_put_pixel(nullptr, 0, 0, 1); }), 1);
+}
+
+TEST(ImgCompare, SizeAndPixelsMustMatch)
+{
+    Owned a(img_create()), b(img_create()), row(256, 1);
+    EXPECT_EQ(img_compare(a, b), 1);
+    img_put_pixel(b, 15, 15, 1);
+    EXPECT_EQ(img_compare(a, b), 0);
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_compare(a, row), 0); }), 0); // same buffer, other shape
+    Owned e1(0, 0), e2(0, 0);
+    EXPECT_EQ(img_compare(e1, e2), 1);
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_compare(a, nullptr), 0); }), 1);
+}
+
+TEST(ImgCopy, CopiesEqualSizesAndRefusesOthers)
+{
+    Owned src(2, 1, {5, 6}), dst(2, 1), other(1, 2, {1, 2});
+    img_copy(src, dst);
+    EXPECT_EQ(dst.pixels(), (Pixels{5, 6}));
+    EXPECT_EQ(reports([&] { img_copy(src, other); }), 1);
+    EXPECT_EQ(other.pixels(), (Pixels{1, 2}));
+}
+
+TEST(ImgDuplicate, CopiesSizeAndPixels)
+{
+    Owned src(3, 1, {0x12000001, 2, 3});
+    Owned copy(img_duplicate(src));
+    ASSERT_NE(copy.img, nullptr);
+    EXPECT_EQ(img_compare(src, copy), 1);
+    EXPECT_NE(copy->pixels, src->pixels);
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_duplicate(nullptr), nullptr); }), 1);
+}
+
+TEST(ImgClear, WritesExactlyTheImagesPixels)
+{
+    // A record over a larger buffer shows any write past width x height.
+    uint32_t buffer[6] = {1, 2, 3, 4, 0xaa, 0xbb};
+    Image img{2, 2, buffer};
+    img_clear(&img);
+    EXPECT_EQ(Pixels(buffer, buffer + 6), (Pixels{0, 0, 0, 0, 0xaa, 0xbb}));
+    Image bare{2, 2, nullptr};
+    EXPECT_EQ(reports([&] { img_clear(&bare); }), 1);
 }
 
 TEST(ImgFade, SubtractsFromEachChannelAndStopsAtZero)
@@ -21,6 +237,7 @@ TEST(ImgFade, SubtractsFromEachChannelAndStopsAtZero)
         {0x12000000, 0, 0x000000}, // top byte is cleared
         {0xffffff, 255, 0x000000},
         {0x808080, 0x108, 0x787878}, // only the low byte of the amount counts
+        {0x010000, 2, 0x000000},     // no borrow from the neighbouring channel
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.before);
@@ -30,4 +247,579 @@ TEST(ImgFade, SubtractsFromEachChannelAndStopsAtZero)
         EXPECT_EQ(img_get_pixel(img, 0, 0), c.after);
         img_free(&img);
     }
+}
+
+TEST(ImgFade, ThirtyTwoStepsOfEightTurnAnyPixelBlack)
+{
+    Owned img(4, 1, {0xffffffff, 0xffffff, 0x80ff01, 0x010101});
+    for (int i = 0; i < 32; ++i)
+        img_fade(img, 8);
+    EXPECT_EQ(img.pixels(), Pixels(4, 0));
+}
+
+TEST(ImgFade, WithoutBufferEveryPixelWriteReports)
+{
+    Image bare{3, 2, nullptr};
+    EXPECT_EQ(reports([&] { img_fade(&bare, 1); }), 6);
+    EXPECT_EQ(reports([] { img_fade(nullptr, 1); }), 1);
+}
+
+TEST(ImgWritePpm, WritesHeaderAndRgbBytes)
+{
+    Owned img(2, 1, {0x12345678, 1});
+    ASSERT_EQ(img_write_ppm(img, "write.ppm"), 1);
+    EXPECT_EQ(slurp("write.ppm"), std::string("P6\n2 1\n255\n\x34\x56\x78\0\0\x01", 17));
+}
+
+TEST(ImgWritePpm, RefusesWhatCannotBeWritten)
+{
+    Owned empty(0, 4);
+    Image bare{2, 2, nullptr};
+    Owned img(2, 1);
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(empty, "empty.ppm"), 0); }), 1);
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(&bare, "bare.ppm"), 0); }), 1);
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(img, nullptr), 0); }), 1);
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(img, "no/such/dir/x.ppm"), 0); }), 1);
+    struct stat st;
+    EXPECT_NE(stat("empty.ppm", &st), 0);
+}
+
+TEST(ImgWritePpm, FullDeviceIsAFailureNotASuccess)
+{
+    Owned img(64, 64);
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(img, "/dev/full"), 0); }), 1);
+    struct stat st;
+    EXPECT_EQ(stat("/dev/full", &st), 0) << "a device must never be removed";
+}
+
+TEST(ImgWritePpm, RemovesTheFileWhenTheDiskFillsUp)
+{
+    // A file size limit makes writes fail the way a full disk does.
+    rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Owned img(64, 64);
+    int result = -1;
+    int lines = reports([&] { result = img_write_ppm(img, "full.ppm"); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(lines, 1);
+    struct stat st;
+    EXPECT_NE(stat("full.ppm", &st), 0);
+}
+
+// ---- PNM readers ----
+
+TEST(ImgParsePpm, RawColourWithCommentsOrSingleSpaces)
+{
+    const std::string raster("\xff\x00\x00\x00\xff\x00", 6);
+    for (const std::string header : {"P6\n# made by hand\n2\n1\n255\n", "P6 2 1 255 "}) {
+        SCOPED_TRACE(header);
+        Owned img(img_parse_ppm((header + raster).c_str()));
+        ASSERT_NE(img.img, nullptr);
+        EXPECT_EQ(img->width, 2);
+        EXPECT_EQ(img->height, 1);
+        EXPECT_EQ(img.pixels(), (Pixels{0xff0000, 0x00ff00}));
+    }
+}
+
+TEST(ImgParsePpm, DecodesEveryKindByThisSystemsRules)
+{
+    struct Case {
+        const char *name;
+        std::string data;
+        int32_t w, h;
+        Pixels pixels;
+    };
+    const Case cases[] = {
+        {"comment between width and height", "P2 2\n# c\n1 255\n7 9", 2, 1, {0x070707, 0x090909}},
+        {"a # after a digit starts a comment", "P2 2 1#c\n255\n7 9", 2, 1, {0x070707, 0x090909}},
+        {"commas separate samples", "P3\n2 1\n255\n64,0,0, 160,0,8,", 2, 1, {0x400000, 0xa00008}},
+        {"samples above 255 spill", "P2 2 1 255 256 1", 2, 1, {0x1010100, 0x010101}},
+        {"maxval is not applied", std::string("P5 2 1 15\n\x0f\x00", 12), 2, 1, {0x0f0f0f, 0}},
+        {"bitmap digits without separators", "P1 4 1 0110", 4, 1, {0, 0xffffff, 0xffffff, 0}},
+        {"any non-zero bitmap digit is white", "P1 2 1 9,0", 2, 1, {0xffffff, 0}},
+        {"raw bitmap fill bits become pixels",
+         std::string("P4 10 2\n\x81\x40\x00\xff", 12),
+         16,
+         2,
+         {0xffffff, 0,        0,        0,        0,        0,        0,        0xffffff,
+          0,        0xffffff, 0,        0,        0,        0,        0,        0,
+          0,        0,        0,        0,        0,        0,        0,        0,
+          0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff}},
+        {"magic may follow the numbers", "2 1 255 P2\n3 4", 2, 1, {0x030303, 0x040404}},
+        {"exactly one separator after the header",
+         std::string("P5 1 1 255\n\n", 12),
+         1,
+         1,
+         {0x0a0a0a}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Owned img(parse_exact(c.data));
+        ASSERT_NE(img.img, nullptr);
+        EXPECT_EQ(img->width, c.w);
+        EXPECT_EQ(img->height, c.h);
+        EXPECT_EQ(img.pixels(), c.pixels);
+    }
+}
+
+TEST(ImgParsePpm, RefusesBadHeadersWithAReport)
+{
+    const std::string cases[] = {
+        "P7 1 1 255 x",
+        "P0 1 1 255 x",
+        "p6 1 1 255 abc",  // lower case is a number token, read as 0
+        "P 6 1 1 255 abc", // a space after P
+        "P6 0 1 255 ",
+        "P6 1 0 255 ",
+        "P6 P 1 255 abc", // a second P counts as 0
+        "xyz",            // never a magic: must end, not loop
+        "1 2 3 4 5 6",
+        "P6 2147483648 1 255 ",
+        "P6 99999999999999999999 1 255 ",
+        "P6 65536 65536 255 ",
+        "P4 2147483647 1 ",
+        "",
+        "P6 2 1",
+    };
+    for (const std::string &data : cases) {
+        SCOPED_TRACE(data);
+        EXPECT_EQ(reports([&] { EXPECT_EQ(parse_exact(data), nullptr); }), 1);
+    }
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_parse_ppm(nullptr), nullptr); }), 1);
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_parse_ppm("xyz"), nullptr); }), 1);
+    // Too large to be a picture: refused before the missing raster is read.
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_parse_ppm("P6 100000 100000 255 "), nullptr); }), 1);
+}
+
+TEST(ImgParsePpm, EveryShortBufferIsRefusedWithoutReadingPastIt)
+{
+    const std::string pictures[] = {
+        std::string("P6\n# c\n2 1\n255\n\x01\x02\x03\x04\x05\x06", 21),
+        "P3 2 1 255 1 2 3 4 5 6",
+        "P2 2 1 255 10 20",
+        "P1 3 1 101",
+        std::string("P4 10 1 \xff\xc0", 10),
+        std::string("P5 2 1 255 \x01\x02", 13),
+    };
+    for (const std::string &full : pictures) {
+        SCOPED_TRACE(full);
+        Owned whole(parse_exact(full));
+        EXPECT_NE(whole.img, nullptr);
+        for (size_t n = 0; n < full.size(); ++n) {
+            // Decimal samples may end early and still be complete numbers.
+            Image *img = parse_exact(full.substr(0, n));
+            bool last_digit_cut = img && (full[1] == '2' || full[1] == '3') && n + 1 == full.size();
+            EXPECT_TRUE(img == nullptr || last_digit_cut) << "prefix of " << n << " bytes";
+            if (img)
+                img_free(&img);
+        }
+    }
+}
+
+TEST(ImgReadPpm, FileRulesForBitmapsAndNumbers)
+{
+    struct Case {
+        const char *name;
+        std::string data;
+        int32_t w, h;
+        Pixels pixels;
+    };
+    const Case cases[] = {
+        {"raw bitmap keeps its width",
+         std::string("P4 10 2\n\x81\x40\x00\xff", 12),
+         10,
+         2,
+         {0xffffff, 0, 0, 0, 0, 0, 0, 0xffffff, 0,        0xffffff,
+          0,        0, 0, 0, 0, 0, 0, 0,        0xffffff, 0xffffff}},
+        {"bitmap pixels are whole numbers", "P1 3 1 0 10 007", 3, 1, {0, 0xffffff, 0xffffff}},
+        {"the byte ending a number is consumed", "P5 2 1 255#AB", 2, 1, {0x414141, 0x424242}},
+        // The # ends the height; "c" is then read as a maxval of 0 and the raster starts after it.
+        {"a # after a digit does not start a comment",
+         "P2 2 1#c\n255\n7 9",
+         2,
+         1,
+         {0xffffff, 0x070707}},
+        {"raw colour", std::string("P6\n# c\n1 1\n255\n\x12\x34\x56", 18), 1, 1, {0x123456}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        spit("read.pnm", c.data);
+        Owned img(img_read_ppm("read.pnm"));
+        ASSERT_NE(img.img, nullptr);
+        EXPECT_EQ(img->width, c.w);
+        EXPECT_EQ(img->height, c.h);
+        EXPECT_EQ(img.pixels(), c.pixels);
+    }
+}
+
+TEST(ImgReadPpm, ShortEmptyOrBadFilesFailWithAReport)
+{
+    // Adjacent bitmap digits form one number in a file, so the raster is short.
+    const std::string bad[] = {"", "P1 4 1 0110", "P7 1 1 255 x", "P6 0 1 255 ", "garbage"};
+    for (const std::string &data : bad) {
+        SCOPED_TRACE(data);
+        spit("bad.pnm", data);
+        EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("bad.pnm"), nullptr); }), 1);
+    }
+    const std::string full("P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06", 17);
+    for (size_t n = 0; n < full.size(); ++n) {
+        SCOPED_TRACE(n);
+        spit("short.pnm", full.substr(0, n));
+        EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("short.pnm"), nullptr); }), 1);
+    }
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("missing.pnm"), nullptr); }), 1);
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm(nullptr), nullptr); }), 1);
+}
+
+TEST(ImgReadPpm, ReadsBackWhatTheWriterWrote)
+{
+    Owned img(3, 2, {0x01020304, 0xffffff, 0, 0x800080, 0x0000ff, 0x123456});
+    ASSERT_EQ(img_write_ppm(img, "round.ppm"), 1);
+    Owned back(img_read_ppm("round.ppm"));
+    ASSERT_NE(back.img, nullptr);
+    EXPECT_EQ(back.pixels(), (Pixels{0x020304, 0xffffff, 0, 0x800080, 0x0000ff, 0x123456}));
+}
+
+// ---- Text form ----
+
+TEST(ImgToText, LaysOutSixPixelsALine)
+{
+    Owned empty(0, 3);
+    char *text = img_to_text(empty);
+    EXPECT_STREQ(text, "IMG{}");
+    std::free(text);
+
+    Owned pair(2, 1, {0xff0000, 0x00ff08});
+    text = img_to_text(pair);
+    EXPECT_STREQ(text, "IMG{\nP3\n2 1\n255\n255   0   0   0 255   8\n}\n");
+    std::free(text);
+
+    Owned seven(7, 1, {1, 2, 3, 4, 5, 6, 0x0a0b0c});
+    text = img_to_text(seven);
+    EXPECT_STREQ(text, "IMG{\nP3\n7 1\n255\n"
+                       "  0   0   1   0   0   2   0   0   3   0   0   4   0   0   5   0   0   6\n"
+                       " 10  11  12\n}\n");
+    std::free(text);
+}
+
+TEST(ImgToText, RefusesWhatCannotBeWritten)
+{
+    uint32_t pixel = 0;
+    Image huge{65536, 65536, &pixel}; // text would need more than 2 GiB
+    Image bare{1, 1, nullptr};
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_to_text(&huge), nullptr); }), 1);
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_to_text(&bare), nullptr); }), 1);
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_to_text(nullptr), nullptr); }), 1);
+}
+
+TEST(ImgFromText, RoundTripClearsTheTopByte)
+{
+    Owned img(7, 2, {0x12ff0000, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xffffffff});
+    char *text = img_to_text(img);
+    Owned back(img_from_text(text));
+    std::free(text);
+    ASSERT_NE(back.img, nullptr);
+    EXPECT_EQ(back->width, 7);
+    EXPECT_EQ(back->height, 2);
+    Pixels expected = img.pixels();
+    for (uint32_t &p : expected)
+        p &= 0xffffff;
+    EXPECT_EQ(back.pixels(), expected);
+}
+
+TEST(ImgFromText, FindsMarkersAnywhereAndTakesSamplesAsTheyStand)
+{
+    Owned img(from_text_exact("junk IMG junk { more P3\n2 1\n255\n1 2 3,300;0 0 x"));
+    ASSERT_NE(img.img, nullptr);
+    EXPECT_EQ(img.pixels(), (Pixels{0x010203, 0x12c0000}));
+    Owned empty(from_text_exact("IMG{P3\n0 0\n255\n"));
+    ASSERT_NE(empty.img, nullptr);
+    EXPECT_EQ(empty->width, 0);
+}
+
+TEST(ImgFromText, RefusesMissingMarkersShortTextAndHugeSizes)
+{
+    const std::string cases[] = {
+        "IMG{}",
+        "IMP{P3\n1 1\n255\n1 2 3",
+        "IMG P3\n1 1\n255\n1 2 3",
+        "IMG{P3 1 1 255 1 2 3",
+        "IMG{\nP3\n65536 65536\n255\n1 2 3",
+        "IMG{\nP3\n99999999999 1\n255\n1 2 3",
+    };
+    for (const std::string &text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(reports([&] { EXPECT_EQ(from_text_exact(text), nullptr); }), 1);
+    }
+    const std::string full = "IMG{\nP3\n2 1\n255\n1 2 3 4 5 6\n}\n";
+    for (size_t n = full.find("1 2"); n < full.size(); ++n) {
+        Image *img = from_text_exact(full.substr(0, n));
+        // Once the last sample's digit is in, the text is complete.
+        EXPECT_EQ(img != nullptr, n >= full.find('6') + 1) << "prefix of " << n;
+        if (img)
+            img_free(&img);
+    }
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_from_text(nullptr), nullptr); }), 1);
+}
+
+TEST(ImgStrfind, ReturnsTheIndexPastTheFirstMatch)
+{
+    struct Case {
+        const char *text, *pattern;
+        int result;
+    };
+    const Case cases[] = {
+        {"IMG{", "IMG", 3}, {"aIMG", "IMG", 4}, {"xxMG", "IMG", 0},
+        {"IMG", "", 0},     {"", "IMG", 0},     {"abab", "ab", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " / " << c.pattern);
+        EXPECT_EQ(img_strfind(c.text, c.pattern), c.result);
+    }
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_strfind(nullptr, "a"), 0); }), 1);
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_strfind("a", nullptr), 0); }), 1);
+}
+
+// ---- Compositing ----
+
+namespace
+{
+
+// The source rectangle pixel by pixel, with no clipping arithmetic at all.
+Pixels reference_blit(const Owned &src, const Owned &dst, int sx, int sy, int dx, int dy, int w,
+                      int h)
+{
+    Pixels out = dst.pixels();
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            int x = sx + i, y = sy + j, tx = dx + i, ty = dy + j;
+            if (x < 0 || y < 0 || x >= src->width || y >= src->height || tx < 0 || ty < 0 ||
+                tx >= dst->width || ty >= dst->height)
+                continue;
+            uint32_t p = src->pixels[y * src->width + x];
+            if (p)
+                out[ty * dst->width + tx] = p;
+        }
+    return out;
+}
+
+} // namespace
+
+TEST(ImgBlit, ClipsInEveryDirection)
+{
+    Owned src(3, 2, {1, 2, 3, 4, 5, 6});
+    struct Case {
+        int sx, sy, dx, dy, w, h;
+        Pixels after; // 4 x 3 destination
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 3, 2, {1, 2, 3, 0, 4, 5, 6, 0, 0, 0, 0, 0}},
+        {0, 0, -2, -1, 3, 2, {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0, 0, 2, 2, 3, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}},
+        {-1, -1, 0, 0, 3, 3, {0, 0, 0, 0, 0, 1, 2, 0, 0, 4, 5, 0}},
+        {1, 1, 0, 0, 9, 9, {5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0, 0, 4, 0, 3, 2, Pixels(12, 0)},  // dx = destination width
+        {0, 0, -3, 0, 3, 2, Pixels(12, 0)}, // ends left of the destination
+        {3, 0, 0, 0, 3, 2, Pixels(12, 0)},  // sx = source width
+        {0, 0, 0, 0, -1, 2, Pixels(12, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy << " -> " << c.dx << "," << c.dy
+                                        << " " << c.w << "x" << c.h);
+        Owned dst(4, 3);
+        EXPECT_EQ(reports([&] { img_blit(src, dst, c.sx, c.sy, c.dx, c.dy, c.w, c.h); }), 0);
+        EXPECT_EQ(dst.pixels(), c.after);
+    }
+}
+
+TEST(ImgBlit, MatchesPixelByPixelPlacementForAllSmallOffsets)
+{
+    Owned src(3, 3, {1, 0, 3, 4, 5, 6, 7, 8, 0});
+    for (int sx = -4; sx <= 4; ++sx)
+        for (int sy = -4; sy <= 4; ++sy)
+            for (int dx = -5; dx <= 5; ++dx)
+                for (int dy = -5; dy <= 5; dy += 2)
+                    for (int w : {0, 1, 2, 5})
+                        for (int h : {1, 3, 6}) {
+                            Owned dst(4, 3, Pixels(12, 0xee));
+                            Pixels expected = reference_blit(src, dst, sx, sy, dx, dy, w, h);
+                            img_blit(src, dst, sx, sy, dx, dy, w, h);
+                            ASSERT_EQ(dst.pixels(), expected) << sx << "," << sy << " -> " << dx
+                                                              << "," << dy << " " << w << "x" << h;
+                        }
+}
+
+TEST(ImgBlit, SpriteAtNegativeCornerShowsItsLowerRight)
+{
+    Pixels sprite(256);
+    for (int i = 0; i < 256; ++i)
+        sprite[i] = 0x1000 + i;
+    Owned src(16, 16, sprite), dst(64, 64);
+    img_blit(src, dst, 0, 0, -4, -4, 16, 16);
+    EXPECT_EQ(img_get_pixel(dst, 0, 0), 0x1000u + 4 * 16 + 4);
+    EXPECT_EQ(img_get_pixel(dst, 11, 11), 0x1000u + 15 * 16 + 15);
+    EXPECT_EQ(img_get_pixel(dst, 12, 0), 0u);
+    EXPECT_EQ(img_get_pixel(dst, 0, 12), 0u);
+}
+
+TEST(ImgBlit, ZeroIsTransparentButTheTopByteIsCopied)
+{
+    Owned src(3, 1, {0, 0x12000000, 7}), dst(3, 1, {9, 9, 9});
+    img_blit(src, dst, 0, 0, 0, 0, 3, 1);
+    EXPECT_EQ(dst.pixels(), (Pixels{9, 0x12000000, 7}));
+}
+
+TEST(ImgBlitAdd, AddsWholeWordsWithCarry)
+{
+    Owned src(3, 1, {0x000001, 0, 1}), dst(3, 1, {0x0000ff, 5, 0xffffffff});
+    img_blit_add(src, dst, 0, 0, 0, 0, 3, 1);
+    EXPECT_EQ(dst.pixels(), (Pixels{0x000100, 5, 0}));
+    Owned clipped(2, 1, {1, 1});
+    img_blit_add(src, clipped, 0, 0, -2, 0, 3, 1); // only the last source pixel lands
+    EXPECT_EQ(clipped.pixels(), (Pixels{2, 1}));
+}
+
+TEST(ImgBlitHalf, AveragesVisibleNonZeroPixels)
+{
+    Owned src(2, 2, {0xffffff, 0, 0xffffff, 0x13fe0101}), dst(3, 2, {0, 9, 0xffffff, 0, 0, 0});
+    img_blit_half(src, dst, 0, 0);
+    EXPECT_EQ(dst.pixels(), (Pixels{0x7f7f7f, 9, 0xffffff, 0x7f7f7f, 0x7f0000, 0}));
+    Owned edge(2, 2, {0xffffff, 0xffffff, 0xffffff, 0xffffff});
+    img_blit_half(src, edge, -1, 1); // only source pixel (1, 0) is visible, and it is 0
+    EXPECT_EQ(edge.pixels(), Pixels(4, 0xffffff));
+    img_blit_half(src, edge, 1, -1); // only source pixel (0, 1)
+    EXPECT_EQ(edge.pixels(), (Pixels{0xffffff, 0xfefefe, 0xffffff, 0xffffff}));
+    for (auto [x, y] : {std::pair{-2, 0}, std::pair{0, -2}, std::pair{2, 0}, std::pair{0, 2}}) {
+        img_blit_half(src, edge, x, y);
+        EXPECT_EQ(edge.pixels(), (Pixels{0xffffff, 0xfefefe, 0xffffff, 0xffffff}));
+    }
+}
+
+TEST(ImgBlitSpread, PlacesPixelsOnAGridAndDropsTargetsOutside)
+{
+    Owned src(3, 1, {1, 2, 3});
+    Owned dst(5, 1);
+    img_blit_spread(src, dst, 0, 0, -1, 0, 3, 1, 2, 1);
+    EXPECT_EQ(dst.pixels(), (Pixels{0, 2, 0, 3, 0}));
+
+    Owned moved(6, 1);
+    img_blit_spread(src, moved, -1, 0, 0, 0, 3, 1, 2, 1); // cut start moves one whole step
+    EXPECT_EQ(moved.pixels(), (Pixels{0, 0, 1, 0, 2, 0}));
+
+    Owned grid(3, 3, Pixels(9, 7));
+    Owned square(2, 2, {1, 0, 3, 4});
+    img_blit_spread(square, grid, 0, 0, 1, 0, 2, 2, 1, 2);
+    EXPECT_EQ(grid.pixels(), (Pixels{7, 1, 7, 7, 7, 7, 7, 3, 4}));
+    EXPECT_EQ(reports([&] { img_blit_spread(src, dst, 0, 0, 0, 0, 3, 1, 0, 1); }), 1);
+}
+
+TEST(ImgCopyRow, CopiesTheCommonWidthZerosIncluded)
+{
+    Owned src(3, 2, {1, 0, 3, 4, 5, 6}), wide(4, 1, Pixels(4, 9)), narrow(2, 2, Pixels(4, 9));
+    img_copy_row(src, wide, 0, 0);
+    EXPECT_EQ(wide.pixels(), (Pixels{1, 0, 3, 9}));
+    img_copy_row(src, narrow, 1, 1);
+    EXPECT_EQ(narrow.pixels(), (Pixels{9, 9, 4, 5}));
+}
+
+TEST(ImgRowWrap, ShiftsAndWrapsForAnyOffset)
+{
+    Owned src(4, 1, {1, 2, 0, 4});
+    struct Case {
+        int32_t offset;
+        Pixels after;
+    };
+    const Case cases[] = {
+        {8, {9, 4, 9, 9, 9, 9, 9, 9, 1, 2}},
+        {-2, {9, 4, 9, 9, 9, 9, 9, 9, 1, 2}},
+        {10, {1, 2, 9, 4, 9, 9, 9, 9, 9, 9}},
+        {0, {1, 2, 9, 4, 9, 9, 9, 9, 9, 9}},
+        {-1000000003, {4, 9, 9, 9, 9, 9, 9, 1, 2, 9}},
+        {INT32_MAX, {4, 9, 9, 9, 9, 9, 9, 1, 2, 9}}, // 2147483647 mod 10 = 7
+        {INT32_MIN, {9, 9, 1, 2, 9, 4, 9, 9, 9, 9}}, // remainder -8 becomes 2
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
+        Owned dst(10, 1, Pixels(10, 9));
+        img_blit_row_wrap(src, dst, 0, 0, c.offset);
+        EXPECT_EQ(dst.pixels(), c.after);
+    }
+}
+
+TEST(ImgRowWrap, WiderSourceUsesOnlyTheDestinationWidthAndOrKeepsBits)
+{
+    Owned src(5, 2, {0, 0, 0, 0, 0, 1, 2, 4, 8, 16});
+    Owned dst(3, 2, {0, 0, 0, 0x10, 0x20, 0x40});
+    img_or_row_wrap(src, dst, 1, 1, 1);
+    EXPECT_EQ(dst.pixels(), (Pixels{0, 0, 0, 0x14, 0x21, 0x42}));
+    img_blit_row_wrap(src, dst, 1, 0, -1);
+    EXPECT_EQ(dst.pixels(), (Pixels{2, 4, 1, 0x14, 0x21, 0x42}));
+}
+
+TEST(ImgColumnWrap, ShiftsDownAndWrapsTransparently)
+{
+    Owned src(2, 3, {0, 1, 0, 0, 0, 3});
+    struct Case {
+        int32_t offset;
+        Pixels after; // column 1 of a 2 x 4 destination filled with 9
+    };
+    const Case cases[] = {
+        {0, {9, 1, 9, 9, 9, 3, 9, 9}},
+        {3, {9, 9, 9, 3, 9, 9, 9, 1}},
+        {-2, {9, 3, 9, 9, 9, 1, 9, 9}},
+        {-7, {9, 9, 9, 1, 9, 9, 9, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
+        Owned dst(2, 4, Pixels(8, 9));
+        img_blit_column_wrap(src, dst, 1, 1, c.offset);
+        EXPECT_EQ(dst.pixels(), c.after);
+    }
+}
+
+TEST(ImgAnd, MasksAndNeverRunsPastTheSmallerImage)
+{
+    Owned mask(3, 1, {0xffffff, 0, 0x00ff00}), img(3, 1, {0x123456, 0x123456, 0x123456});
+    img_and(mask, img);
+    EXPECT_EQ(img.pixels(), (Pixels{0x123456, 0, 0x003400}));
+    Owned small(2, 1, {7, 7});
+    img_and(mask, small);
+    EXPECT_EQ(small.pixels(), (Pixels{7, 0}));
+}
+
+TEST(ImgCompositing, RefusalsReportOnceAndChangeNothing)
+{
+    Owned src(2, 2, {1, 2, 3, 4}), dst(2, 2, Pixels(4, 9));
+    Image bare{2, 2, nullptr};
+    Owned empty(0, 0);
+    const std::pair<const char *, std::function<void()>> calls[] = {
+        {"blit null", [&] { img_blit(nullptr, dst, 0, 0, 0, 0, 2, 2); }},
+        {"blit bare", [&] { img_blit(src, &bare, 0, 0, 0, 0, 2, 2); }},
+        {"add null", [&] { img_blit_add(src, nullptr, 0, 0, 0, 0, 2, 2); }},
+        {"spread bare", [&] { img_blit_spread(&bare, dst, 0, 0, 0, 0, 2, 2, 1, 1); }},
+        {"half null", [&] { img_blit_half(nullptr, dst, 0, 0); }},
+        {"copy row low", [&] { img_copy_row(src, dst, -1, 0); }},
+        {"copy row high", [&] { img_copy_row(src, dst, 0, 2); }},
+        {"row wrap src row", [&] { img_blit_row_wrap(src, dst, 2, 0, 0); }},
+        {"row wrap dst row", [&] { img_blit_row_wrap(src, dst, 0, -1, 0); }},
+        {"or wrap null", [&] { img_or_row_wrap(src, nullptr, 0, 0, 0); }},
+        {"column wrap col", [&] { img_blit_column_wrap(src, dst, 2, 0, 0); }},
+        {"column wrap bare", [&] { img_blit_column_wrap(src, &bare, 0, 0, 0); }},
+        {"and null", [&] { img_and(nullptr, dst); }},
+    };
+    for (const auto &[name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(reports(call), 1);
+        EXPECT_EQ(dst.pixels(), Pixels(4, 9));
+    }
+    // A destination of width or height 0 leaves nothing to draw.
+    Owned flat(0, 1), thin(1, 0);
+    EXPECT_EQ(reports([&] { img_blit_row_wrap(src, flat, 0, 0, 3); }), 0);
+    EXPECT_EQ(reports([&] { img_blit_column_wrap(src, thin, 0, 0, 3); }), 0);
 }

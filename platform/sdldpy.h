@@ -1,9 +1,42 @@
 #ifndef KELP_SDLDPY_H
 #define KELP_SDLDPY_H
 #include <stdint.h>
+
+#include "img.h"
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The window surface; a forward declaration keeps SDL's headers out of ours. */
+struct SDL_Surface;
+
+typedef struct Display {
+    int32_t width;
+    int32_t height;
+    int32_t depth; /* bits per pixel of the window surface */
+} Display;
+
+extern Display *sdldpy_display;            /* the one open display, or null */
+extern struct SDL_Surface *sdldpy_surface; /* from the last SDL_SetVideoMode, or null */
+extern uint32_t sdldpy_video_flags;        /* SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_ANYFORMAT */
+extern int sdldpy_double_buffered;         /* 1: SDL_Flip, 0: SDL_UpdateRect */
+extern uint8_t sdldpy_dump_frames;         /* non-zero: every present writes frame-%05d.ppm */
+extern int32_t sdldpy_dump_count;          /* frames dumped so far */
+extern char sdldpy_dump_name[32];
+/* Set to 1 to have refused calls print "SDLDPY error". */
+extern uint8_t sdldpy_verbose;
+
+void sdldpy_error(void);
+
+Display *sdldpy_create(void);
+int sdldpy_set_mode(Display *d, int width, int height);
+void sdldpy_present(Display *d, Image *img);
+void sdldpy_present_blit(Display *d, Image *img);
+void sdldpy_present_swap(Display *d, Image *img);
+Display *sdldpy_check(Display *d);
+int sdldpy_same(Display *a, Display *b);
+const char *sdldpy_name(Display *d);
+void sdldpy_destroy(Display **d);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,2 @@
+# Netpbm tools: the image tests check files against them at test time.
+PACKAGES += netpbm

@@ -1,0 +1,329 @@
+#include "sdldpy.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+Display *sdldpy_display = nullptr;
+SDL_Surface *sdldpy_surface = nullptr;
+uint32_t sdldpy_video_flags = 0;
+int sdldpy_double_buffered = 0;
+uint8_t sdldpy_dump_frames = 0;
+int32_t sdldpy_dump_count = 0;
+char sdldpy_dump_name[32];
+uint8_t sdldpy_verbose = 0;
+
+namespace
+{
+
+[[maybe_unused]] const char *const sdldpy_identity[] = {"CODE    ", "OsvaldVT", "LINUXSDL",
+                                                        "20110108", "SDLDPY  "};
+
+constexpr uint32_t red_mask = 0x00FF0000;
+constexpr uint32_t green_mask = 0x0000FF00;
+constexpr uint32_t blue_mask = 0x000000FF;
+
+bool holds_frame_words(const SDL_Surface *s)
+{
+    const SDL_PixelFormat *f = s->format;
+    return f->BytesPerPixel == 4 && f->Rmask == red_mask && f->Gmask == green_mask &&
+           f->Bmask == blue_mask;
+}
+
+bool is_frame_for(const Display *d, const Image *img)
+{
+    return d && d == sdldpy_display && img && img->pixels && img->width == d->width &&
+           img->height == d->height;
+}
+
+void show(SDL_Surface *s)
+{
+    if (sdldpy_double_buffered)
+        SDL_Flip(s);
+    else
+        SDL_UpdateRect(s, 0, 0, 0, 0);
+}
+
+SDL_Surface *open_window(int width, int height)
+{
+    if (sdldpy_surface)
+        SDL_FreeSurface(sdldpy_surface);
+    sdldpy_surface = SDL_SetVideoMode(width, height, 0, sdldpy_video_flags);
+    if (sdldpy_surface) {
+        SDL_WM_SetCaption("KELP6000", "KELP6000");
+        sdldpy_double_buffered = (sdldpy_surface->flags & SDL_DOUBLEBUF) ? 1 : 0;
+    }
+    return sdldpy_surface;
+}
+
+// Row by row, so that a surface whose rows are longer than the frame's (or which
+// is smaller than the frame) is never written past its own memory.
+void copy_rows(SDL_Surface *s, const Image *img)
+{
+    const int w = img->width < s->w ? img->width : s->w;
+    const int h = img->height < s->h ? img->height : s->h;
+    if (SDL_LockSurface(s) < 0)
+        return;
+    auto *rows = static_cast<uint8_t *>(s->pixels);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rows + static_cast<size_t>(y) * s->pitch,
+                    img->pixels + static_cast<size_t>(y) * img->width,
+                    static_cast<size_t>(w) * sizeof(uint32_t));
+    SDL_UnlockSurface(s);
+}
+
+// The quantised colour (3 bits red, 3 green, 2 blue) a frame pixel falls in.
+inline uint8_t rgb332(uint32_t p)
+{
+    return static_cast<uint8_t>(((p >> 16) & 0xE0) | ((p >> 11) & 0x1C) | ((p >> 6) & 0x03));
+}
+
+// Each quantised colour's nearest entry in the surface's palette.
+void build_palette_map(SDL_PixelFormat *f, uint8_t map[256])
+{
+    for (int i = 0; i < 256; ++i) {
+        // Widen each field to 8 bits by repeating its bits, so white stays white.
+        uint8_t r = static_cast<uint8_t>(i & 0xE0);
+        uint8_t g = static_cast<uint8_t>((i << 3) & 0xE0);
+        uint8_t b = static_cast<uint8_t>((i << 6) & 0xC0);
+        r |= static_cast<uint8_t>(r >> 3 | r >> 6);
+        g |= static_cast<uint8_t>(g >> 3 | g >> 6);
+        b |= static_cast<uint8_t>(b >> 2 | b >> 4 | b >> 6);
+        map[i] = static_cast<uint8_t>(SDL_MapRGB(f, r, g, b));
+    }
+}
+
+// Converts a frame into a surface of any other format, row by row inside the
+// surface. SDL's own blit is not used for this: the 32-to-8-bit blit of the SDL
+// 1.2 build on Debian fills the whole target with the first source pixel.
+void convert_rows(SDL_Surface *s, const Image *img)
+{
+    SDL_PixelFormat *f = s->format;
+    const int w = img->width < s->w ? img->width : s->w;
+    const int h = img->height < s->h ? img->height : s->h;
+    uint8_t palette_map[256];
+    if (f->palette)
+        build_palette_map(f, palette_map);
+    const uint32_t rloss = f->Rloss, gloss = f->Gloss, bloss = f->Bloss;
+    const uint32_t rshift = f->Rshift, gshift = f->Gshift, bshift = f->Bshift;
+    if (SDL_LockSurface(s) < 0)
+        return;
+    auto value = [=](uint32_t p) {
+        return (((p >> 16) & 0xFF) >> rloss) << rshift | (((p >> 8) & 0xFF) >> gloss) << gshift |
+               ((p & 0xFF) >> bloss) << bshift;
+    };
+    auto *rows = static_cast<uint8_t *>(s->pixels);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t *src = img->pixels + static_cast<size_t>(y) * img->width;
+        uint8_t *dst = rows + static_cast<size_t>(y) * s->pitch;
+        switch (f->BytesPerPixel) {
+        case 1:
+            if (f->palette) {
+                for (int i = 0; i < w; ++i)
+                    dst[i] = palette_map[rgb332(src[i])];
+            } else {
+                for (int i = 0; i < w; ++i)
+                    dst[i] = static_cast<uint8_t>(value(src[i]));
+            }
+            break;
+        case 2:
+            for (int i = 0; i < w; ++i) {
+                const auto v = static_cast<uint16_t>(value(src[i]));
+                std::memcpy(dst + 2 * i, &v, 2);
+            }
+            break;
+        case 3:
+            for (int i = 0; i < w; ++i) {
+                const uint32_t v = value(src[i]);
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+                dst[3 * i] = static_cast<uint8_t>(v);
+                dst[3 * i + 1] = static_cast<uint8_t>(v >> 8);
+                dst[3 * i + 2] = static_cast<uint8_t>(v >> 16);
+#else
+                dst[3 * i] = static_cast<uint8_t>(v >> 16);
+                dst[3 * i + 1] = static_cast<uint8_t>(v >> 8);
+                dst[3 * i + 2] = static_cast<uint8_t>(v);
+#endif
+            }
+            break;
+        default:
+            for (int i = 0; i < w; ++i) {
+                const uint32_t v = value(src[i]);
+                std::memcpy(dst + 4 * i, &v, 4);
+            }
+            break;
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
+// Puts a frame of the display's size on the window, whatever the surface's format.
+void put_frame(Image *img)
+{
+    SDL_Surface *s = sdldpy_surface;
+    if (!s) {
+        sdldpy_error();
+        return;
+    }
+    if (holds_frame_words(s))
+        copy_rows(s, img);
+    else
+        convert_rows(s, img);
+    show(s);
+}
+
+} // namespace
+
+void sdldpy_error(void)
+{
+    if (sdldpy_verbose)
+        std::puts("SDLDPY error");
+}
+
+Display *sdldpy_create(void)
+{
+    if (sdldpy_display) {
+        sdldpy_error();
+        return sdldpy_display;
+    }
+    sdldpy_video_flags = SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_ANYFORMAT;
+    auto *d = static_cast<Display *>(std::calloc(1, sizeof(Display)));
+    if (!d) {
+        sdldpy_error();
+        return nullptr;
+    }
+    sdldpy_display = d;
+    if (open_window(256, 256)) {
+        d->depth = sdldpy_surface->format->BitsPerPixel;
+        d->width = 256;
+        d->height = 256;
+    } else {
+        sdldpy_error();
+    }
+    sdldpy_dump_frames = 0;
+    return d;
+}
+
+int sdldpy_set_mode(Display *d, int width, int height)
+{
+    if (!d || width < 0 || height < 0) {
+        sdldpy_error();
+        return 0;
+    }
+    if (!open_window(width, height)) {
+        sdldpy_error();
+        return 0;
+    }
+    d->depth = sdldpy_surface->format->BitsPerPixel;
+    d->width = width;
+    d->height = height;
+    return d->depth;
+}
+
+void sdldpy_present(Display *d, Image *img)
+{
+    if (!is_frame_for(d, img)) {
+        sdldpy_error();
+        return;
+    }
+    if (sdldpy_dump_frames) {
+        sdldpy_dump_count = static_cast<int32_t>(static_cast<uint32_t>(sdldpy_dump_count) + 1u);
+        std::snprintf(sdldpy_dump_name, sizeof sdldpy_dump_name, "frame-%05d.ppm",
+                      sdldpy_dump_count);
+        img_write_ppm(img, sdldpy_dump_name);
+    }
+    put_frame(img);
+}
+
+void sdldpy_present_swap(Display *d, Image *img)
+{
+    if (!is_frame_for(d, img)) {
+        sdldpy_error();
+        return;
+    }
+    SDL_Surface *s = sdldpy_surface;
+    // Lending the frame's buffer to the surface is only sound when the surface
+    // would read exactly that layout; any other surface gets a copy.
+    if (!s || !holds_frame_words(s) || s->w != img->width || s->h != img->height ||
+        s->pitch != img->width * 4) {
+        put_frame(img);
+        return;
+    }
+    if (SDL_LockSurface(s) < 0)
+        return;
+    void *own = s->pixels;
+    s->pixels = img->pixels;
+    show(s);
+    s->pixels = own;
+    SDL_UnlockSurface(s);
+}
+
+void sdldpy_present_blit(Display *d, Image *img)
+{
+    if (!d || d != sdldpy_display || !img || !img->pixels || !sdldpy_surface) {
+        sdldpy_error();
+        return;
+    }
+    const int w = img->width < d->width ? img->width : d->width;
+    const int h = img->height < d->height ? img->height : d->height;
+    if (w <= 0 || h <= 0) {
+        sdldpy_error();
+        return;
+    }
+    // Each row of the view starts at the image's own row.
+    SDL_Surface *view = SDL_CreateRGBSurfaceFrom(img->pixels, w, h, 32, img->width * 4, red_mask,
+                                                 green_mask, blue_mask, 0xFF000000);
+    if (!view) {
+        sdldpy_error();
+        return;
+    }
+    SDL_Surface *converted = SDL_DisplayFormat(view);
+    SDL_FreeSurface(view);
+    if (!converted) {
+        sdldpy_error();
+        return;
+    }
+    SDL_UpperBlit(converted, nullptr, sdldpy_surface, nullptr);
+    SDL_FreeSurface(converted);
+    show(sdldpy_surface);
+}
+
+Display *sdldpy_check(Display *d)
+{
+    if (!d || d != sdldpy_display) {
+        sdldpy_error();
+        return nullptr;
+    }
+    return d;
+}
+
+int sdldpy_same(Display *a, Display *b)
+{
+    if (!a || !b || a != b || a != sdldpy_display) {
+        sdldpy_error();
+        return 0;
+    }
+    return 1;
+}
+
+const char *sdldpy_name(Display *d)
+{
+    if (!sdldpy_check(d))
+        return nullptr;
+    return "";
+}
+
+void sdldpy_destroy(Display **d)
+{
+    if (!d || !*d || *d != sdldpy_display) {
+        sdldpy_error();
+        return;
+    }
+    if (sdldpy_surface)
+        SDL_FreeSurface(sdldpy_surface);
+    sdldpy_surface = nullptr;
+    std::free(*d);
+    *d = nullptr;
+    sdldpy_display = nullptr;
+}

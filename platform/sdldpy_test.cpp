@@ -1,0 +1,372 @@
+#include "sdldpy.h"
+
+#include <SDL.h>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr uint8_t guard = 0xAB;
+
+// Reads a surface pixel back as 0xRRGGBB, whatever the surface's format.
+uint32_t rgb_at(SDL_Surface *s, int x, int y)
+{
+    const uint8_t *p =
+        static_cast<uint8_t *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    uint32_t v = 0;
+    switch (s->format->BytesPerPixel) {
+    case 1:
+        v = p[0];
+        break;
+    case 2:
+        v = *reinterpret_cast<const uint16_t *>(p);
+        break;
+    case 3:
+        v = p[0] | p[1] << 8 | p[2] << 16;
+        break;
+    default:
+        v = *reinterpret_cast<const uint32_t *>(p);
+    }
+    uint8_t r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return static_cast<uint32_t>(r) << 16 | g << 8 | b;
+}
+
+// A surface over test-owned memory: rows of `pitch` bytes, then a guard tail,
+// every byte preset so that stray writes show.
+struct TestSurface {
+    std::vector<uint8_t> memory;
+    SDL_Surface *surface = nullptr;
+    TestSurface(int w, int h, int bpp, int pitch, uint32_t rmask, uint32_t gmask, uint32_t bmask)
+        : memory(static_cast<size_t>(pitch) * h + 64, guard)
+    {
+        surface = SDL_CreateRGBSurfaceFrom(memory.data(), w, h, bpp, pitch, rmask, gmask, bmask, 0);
+    }
+    ~TestSurface()
+    {
+        SDL_FreeSurface(surface);
+    }
+    bool tail_intact(size_t from) const
+    {
+        for (size_t i = from; i < memory.size(); ++i)
+            if (memory[i] != guard)
+                return false;
+        return true;
+    }
+};
+
+// A frame with a different colour in every pixel, so a misplaced row shows.
+Image *pattern_frame(int w, int h)
+{
+    Image *img = img_create();
+    img_resize(img, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img->pixels[y * w + x] = static_cast<uint32_t>(y) << 16 |
+                                     static_cast<uint32_t>(x) << 8 |
+                                     static_cast<uint32_t>((x * 7 + y) & 0xFF);
+    return img;
+}
+
+class SdldpyTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        display = sdldpy_create();
+        ASSERT_NE(display, nullptr);
+        ASSERT_NE(sdldpy_surface, nullptr);
+        window = sdldpy_surface;
+    }
+    void TearDown() override
+    {
+        sdldpy_surface = window; // tests may have put their own surface in its place
+        sdldpy_verbose = 0;
+        sdldpy_dump_frames = 0;
+        if (sdldpy_display)
+            sdldpy_destroy(&sdldpy_display);
+    }
+    // Puts a test surface where the window surface is, as a mode set would.
+    void use(SDL_Surface *s)
+    {
+        sdldpy_surface = s;
+    }
+
+    Display *display = nullptr;
+    SDL_Surface *window = nullptr;
+};
+
+TEST_F(SdldpyTest, CreateOpensTheWindowOnceAndIdentifiesIt)
+{
+    EXPECT_EQ(display, sdldpy_display);
+    EXPECT_EQ(display->width, 256);
+    EXPECT_EQ(display->height, 256);
+    EXPECT_EQ(display->depth, window->format->BitsPerPixel);
+    EXPECT_EQ(sdldpy_video_flags, 0x10000005u);
+
+    // A second create returns the open record and leaves everything as it was.
+    sdldpy_dump_frames = 1;
+    EXPECT_EQ(sdldpy_create(), display);
+    EXPECT_EQ(sdldpy_surface, window);
+    EXPECT_EQ(sdldpy_dump_frames, 1);
+
+    Display other{256, 256, 32};
+    EXPECT_EQ(sdldpy_check(display), display);
+    EXPECT_EQ(sdldpy_check(&other), nullptr);
+    EXPECT_EQ(sdldpy_check(nullptr), nullptr);
+    EXPECT_EQ(sdldpy_same(display, display), 1);
+    EXPECT_EQ(sdldpy_same(display, &other), 0);
+    EXPECT_EQ(sdldpy_same(&other, &other), 0);
+    EXPECT_EQ(sdldpy_same(nullptr, nullptr), 0);
+    ASSERT_NE(sdldpy_name(display), nullptr);
+    EXPECT_STREQ(sdldpy_name(display), "");
+    EXPECT_EQ(sdldpy_name(&other), nullptr);
+}
+
+TEST_F(SdldpyTest, DestroyClosesAndAllowsAFreshCreate)
+{
+    Display *copy = display;
+    Display *stranger = nullptr;
+    sdldpy_destroy(&stranger); // refused, nothing happens
+    sdldpy_destroy(&display);
+    EXPECT_EQ(display, nullptr);
+    EXPECT_EQ(sdldpy_display, nullptr);
+    EXPECT_EQ(sdldpy_surface, nullptr);
+    EXPECT_EQ(sdldpy_check(copy), nullptr);
+    sdldpy_destroy(&display); // a second destroy only reports
+    sdldpy_destroy(nullptr);
+
+    display = sdldpy_create();
+    ASSERT_NE(display, nullptr);
+    window = sdldpy_surface;
+    EXPECT_NE(window, nullptr);
+}
+
+TEST_F(SdldpyTest, SetModeReopensAtTheGivenSizeAndRefusesNegativeSizes)
+{
+    EXPECT_EQ(sdldpy_set_mode(display, 64, 32), display->depth);
+    EXPECT_EQ(display->width, 64);
+    EXPECT_EQ(display->height, 32);
+    EXPECT_EQ(sdldpy_surface->w, 64);
+
+    const Display before = *display;
+    SDL_Surface *surface = sdldpy_surface;
+    for (auto [w, h] : {std::pair{-1, 10}, std::pair{10, -1}}) {
+        EXPECT_EQ(sdldpy_set_mode(display, w, h), 0);
+        EXPECT_EQ(display->width, before.width);
+        EXPECT_EQ(display->height, before.height);
+        EXPECT_EQ(sdldpy_surface, surface);
+    }
+    EXPECT_EQ(sdldpy_set_mode(nullptr, 256, 256), 0);
+    sdldpy_set_mode(display, 256, 256);
+    window = sdldpy_surface;
+}
+
+TEST_F(SdldpyTest, PresentCopiesRowsAndStaysInsideTheSurface)
+{
+    struct Case {
+        const char *what;
+        int w, h, pitch;
+    };
+    const Case cases[] = {
+        {"rows exactly a frame wide", 256, 256, 1024},
+        {"rows longer than the frame's", 256, 256, 1040},
+        {"a surface smaller than the frame", 100, 3, 400},
+    };
+    Image *frame = pattern_frame(256, 256);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSurface ts(c.w, c.h, 32, c.pitch, 0xFF0000, 0xFF00, 0xFF);
+        use(ts.surface);
+        sdldpy_present(display, frame);
+        for (int y = 0; y < c.h; ++y) {
+            const uint8_t *row = ts.memory.data() + static_cast<size_t>(y) * c.pitch;
+            ASSERT_EQ(std::memcmp(row, frame->pixels + y * 256, c.w * 4u), 0) << "row " << y;
+            for (int i = c.w * 4; i < c.pitch; ++i)
+                ASSERT_EQ(row[i], guard) << "row " << y << " padding byte " << i;
+        }
+        EXPECT_TRUE(ts.tail_intact(static_cast<size_t>(c.pitch) * c.h));
+    }
+    img_free(&frame);
+}
+
+TEST_F(SdldpyTest, PresentConvertsSurfacesOfOtherFormats)
+{
+    struct Case {
+        const char *what;
+        int bpp, pitch;
+        uint32_t rmask, gmask, bmask;
+        uint32_t colour, expected_raw; // raw bytes of pixel (1, 0), low byte first
+    };
+    const Case cases[] = {
+        {"16-bit 565", 16, 512, 0xF800, 0x07E0, 0x001F, 0xFF0000, 0xF800},
+        {"16-bit 565 blue", 16, 512, 0xF800, 0x07E0, 0x001F, 0x0000FF, 0x001F},
+        {"24-bit", 24, 768, 0xFF0000, 0xFF00, 0xFF, 0x123456, 0x123456},
+        {"32-bit in the other byte order", 32, 1024, 0xFF, 0xFF00, 0xFF0000, 0x123456, 0x563412},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Image *frame = pattern_frame(256, 256);
+        frame->pixels[1] = c.colour;
+        TestSurface ts(256, 256, c.bpp, c.pitch, c.rmask, c.gmask, c.bmask);
+        use(ts.surface);
+        sdldpy_present(display, frame);
+        const uint8_t *p = ts.memory.data() + (c.bpp / 8);
+        uint32_t raw = 0;
+        for (int i = 0; i < c.bpp / 8; ++i)
+            raw |= static_cast<uint32_t>(p[i]) << (8 * i);
+        EXPECT_EQ(raw, c.expected_raw);
+        if (c.bpp >= 24) { // lossless: every pixel reads back
+            EXPECT_EQ(rgb_at(ts.surface, 200, 255), frame->pixels[255 * 256 + 200]);
+        }
+        EXPECT_TRUE(ts.tail_intact(static_cast<size_t>(c.pitch) * 256));
+        img_free(&frame);
+    }
+}
+
+TEST_F(SdldpyTest, PresentToThePalettedWindowOfTheDummyDriverShowsTheFrame)
+{
+    // SDL's dummy driver gives an 8-bit surface of 256-byte rows: a 256 KiB
+    // copy would run far past it.
+    ASSERT_EQ(window->format->BitsPerPixel, 8);
+    ASSERT_EQ(window->pitch, 256);
+    Image *frame = img_create();
+    img_resize(frame, 256, 256);
+    frame->pixels[255 * 256 + 255] = 0xFFFFFF; // the last pixel
+    frame->pixels[7 * 256 + 3] = 0xFF0000;
+    frame->pixels[7 * 256 + 4] = 0x00FF00;
+    frame->pixels[7 * 256 + 5] = 0x0000FF;
+    sdldpy_present(display, frame);
+    EXPECT_EQ(rgb_at(window, 255, 255), 0xFFFFFFu);
+    EXPECT_EQ(rgb_at(window, 254, 255), 0u);
+    EXPECT_EQ(rgb_at(window, 3, 7), 0xFF0000u);
+    EXPECT_EQ(rgb_at(window, 4, 7), 0x00FF00u);
+    EXPECT_EQ(rgb_at(window, 5, 7), 0x0000FFu);
+    EXPECT_EQ(rgb_at(window, 0, 0), 0u);
+    img_free(&frame);
+}
+
+TEST_F(SdldpyTest, UnfitFramesAndMissingSurfacesTouchNothing)
+{
+    TestSurface ts(256, 256, 32, 1024, 0xFF0000, 0xFF00, 0xFF);
+    use(ts.surface);
+    sdldpy_verbose = 1;
+    const std::pair<int, int> sizes[] = {{255, 256}, {257, 256}, {256, 255}, {256, 257}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        Image *frame = pattern_frame(w, h);
+        for (void (*present)(Display *, Image *) : {sdldpy_present, sdldpy_present_swap}) {
+            testing::internal::CaptureStdout();
+            present(display, frame);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "SDLDPY error\n");
+        }
+        EXPECT_TRUE(ts.tail_intact(0));
+        img_free(&frame);
+    }
+
+    Image *frame = pattern_frame(256, 256);
+    Display stranger = *display;
+    testing::internal::CaptureStdout();
+    sdldpy_present(&stranger, frame);
+    sdldpy_present(nullptr, frame);
+    sdldpy_present(display, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SDLDPY error\nSDLDPY error\nSDLDPY error\n");
+    EXPECT_TRUE(ts.tail_intact(0));
+
+    // A failed mode set leaves no surface: the presents must not reach for one.
+    use(nullptr);
+    testing::internal::CaptureStdout();
+    sdldpy_present(display, frame);
+    sdldpy_present_swap(display, frame);
+    sdldpy_present_blit(display, frame);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SDLDPY error\nSDLDPY error\nSDLDPY error\n");
+    img_free(&frame);
+}
+
+TEST_F(SdldpyTest, DumpWritesNumberedFramesFromOne)
+{
+    Image *frame = pattern_frame(256, 256);
+    sdldpy_dump_count = 0;
+    sdldpy_dump_frames = 1;
+    for (int i = 0; i < 3; ++i)
+        sdldpy_present(display, frame);
+    sdldpy_dump_count = 99999;
+    sdldpy_present(display, frame);
+    EXPECT_STREQ(sdldpy_dump_name, "frame-100000.ppm");
+    for (const char *name :
+         {"frame-00001.ppm", "frame-00002.ppm", "frame-00003.ppm", "frame-100000.ppm"}) {
+        struct stat st {
+        };
+        EXPECT_EQ(stat(name, &st), 0) << name;
+        EXPECT_EQ(st.st_size, 196623) << name;
+        unlink(name);
+    }
+    EXPECT_EQ(sdldpy_dump_count, 100000);
+    img_free(&frame);
+}
+
+TEST_F(SdldpyTest, SwapLendsTheFrameOnlyToASurfaceOfTheSameLayout)
+{
+    Image *frame = pattern_frame(256, 256);
+    {
+        TestSurface ts(256, 256, 32, 1024, 0xFF0000, 0xFF00, 0xFF);
+        use(ts.surface);
+        sdldpy_present_swap(display, frame);
+        EXPECT_EQ(ts.surface->pixels, ts.memory.data()); // given back
+        EXPECT_TRUE(ts.tail_intact(0));                  // and nothing copied
+    }
+    {
+        TestSurface ts(256, 256, 32, 1040, 0xFF0000, 0xFF00, 0xFF);
+        use(ts.surface);
+        sdldpy_present_swap(display, frame);
+        EXPECT_EQ(rgb_at(ts.surface, 3, 200), frame->pixels[200 * 256 + 3]);
+        EXPECT_EQ(ts.memory[1024], guard);
+        EXPECT_TRUE(ts.tail_intact(1040u * 256));
+    }
+    img_free(&frame);
+}
+
+TEST_F(SdldpyTest, BlitShowsTheTopLeftOfAnyImageRowByRow)
+{
+    // This path converts through SDL's display format, whose 32-to-8-bit blit
+    // is broken in SDL 1.2 on Debian; a 32-bit window keeps the test on the
+    // path's own logic.
+    SDL_Surface *deep_window = SDL_SetVideoMode(256, 256, 32, sdldpy_video_flags);
+    ASSERT_NE(deep_window, nullptr);
+    // Wider than the window: row 1 of the window must come from row 1 of the
+    // image, not from where a window-wide row would end.
+    Image *big = img_create();
+    img_resize(big, 300, 280);
+    big->pixels[1 * 300 + 0] = 0xFFFFFF;
+    big->pixels[0 * 300 + 260] = 0xFFFFFF; // outside the window: not shown
+    TestSurface ts(256, 256, 32, 1024, 0xFF0000, 0xFF00, 0xFF);
+    use(ts.surface);
+    sdldpy_present_blit(display, big);
+    EXPECT_EQ(rgb_at(ts.surface, 0, 1), 0xFFFFFFu);
+    EXPECT_EQ(rgb_at(ts.surface, 0, 0), 0u);
+    EXPECT_EQ(rgb_at(ts.surface, 255, 0), 0u);
+    EXPECT_TRUE(ts.tail_intact(1024u * 256));
+
+    // Smaller: only its own corner changes.
+    Image *small = img_create();
+    img_resize(small, 2, 2);
+    small->pixels[3] = 0xFFFFFF;
+    std::fill(ts.memory.begin(), ts.memory.end(), guard);
+    sdldpy_present_blit(display, small);
+    EXPECT_EQ(rgb_at(ts.surface, 1, 1), 0xFFFFFFu);
+    EXPECT_EQ(rgb_at(ts.surface, 0, 0), 0u);
+    EXPECT_EQ(ts.memory[2 * 4], guard);
+    EXPECT_EQ(ts.memory[2 * 1024], guard);
+    img_free(&big);
+    img_free(&small);
+    use(deep_window);
+    sdldpy_set_mode(display, 256, 256);
+    window = sdldpy_surface;
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "sdlkbd.h"
+
+#include <SDL.h>
+#include <cstdlib>
+
+#include "sdldpy.h"
+
+Keyboard *sdlkbd_keyboard = nullptr;
+uint8_t sdlkbd_quit = 0;
+
+namespace
+{
+
+[[maybe_unused]] const char *const sdlkbd_identity[] = {"CODE    ", "C++20   ", "OVT     ",
+                                                        "20110108", "SDLKBD  "};
+
+} // namespace
+
+Keyboard *sdlkbd_create(void)
+{
+    // SDL delivers no key events before a window exists.
+    if (!sdldpy_display)
+        return nullptr;
+    if (sdlkbd_keyboard)
+        return sdlkbd_keyboard;
+    auto *kb = static_cast<Keyboard *>(std::calloc(1, sizeof(Keyboard)));
+    if (!kb)
+        return nullptr;
+    kb->keys = static_cast<uint8_t *>(std::calloc(8, 1));
+    if (!kb->keys) {
+        std::free(kb);
+        return nullptr;
+    }
+    sdlkbd_keyboard = kb;
+    return kb;
+}
+
+void sdlkbd_poll(Keyboard *kb)
+{
+    if (!kb || !kb->keys)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_KEYDOWN:
+            kb->keys[0] = static_cast<uint8_t>(event.key.keysym.sym);
+            break;
+        case SDL_KEYUP:
+            kb->keys[0] = 0;
+            break;
+        case SDL_QUIT:
+            sdlkbd_quit = 1;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+int sdlkbd_same(Keyboard *a, Keyboard *b)
+{
+    return a && b && a == b;
+}
+
+const char *sdlkbd_name(Keyboard *kb)
+{
+    return kb ? "" : nullptr;
+}
+
+void sdlkbd_destroy(Keyboard **kb)
+{
+    if (!kb || !*kb)
+        return;
+    // The module's own pointer goes too, so a later create starts afresh.
+    if (*kb == sdlkbd_keyboard)
+        sdlkbd_keyboard = nullptr;
+    std::free((*kb)->keys);
+    std::free(*kb);
+    *kb = nullptr;
+}
