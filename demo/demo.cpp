@@ -1,9 +1,13 @@
 #include "demo.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "assets.h"
+#include "disty.h"
 #include "fps.h"
 
 uint8_t overlay_flags = 2;
@@ -21,6 +25,21 @@ uint8_t scene_exit = 0;
 uint8_t capture_on = 0;
 char capture_name[32];
 uint8_t demo_verbose = 0;
+
+Image *logo_gold = nullptr;
+Image *logo_cutout = nullptr;
+Distortion *wave_x = nullptr;
+Distortion *wave_y = nullptr;
+RasterList *bars = nullptr;
+Cursor *bars_cursor = nullptr;
+
+RasterList *background = nullptr;
+int band_pos = 0;
+int background_alpha = 0;
+SineBars *sine_bars = nullptr;
+
+Font *hex_font = nullptr;
+Font *text_font = nullptr;
 
 namespace
 {
@@ -44,6 +63,58 @@ bool choose_video_driver()
     }
     setenv("SDL_VIDEODRIVER", "x11", 1);
     return true;
+}
+
+// The logo scaled into the screen less a margin and centred on a black
+// screen-sized picture.
+Image *make_logo(const uint8_t *ppm, size_t size)
+{
+    const int32_t w = screen->width - 64;
+    const int32_t h = screen->height - 48;
+    Image *picture = img_parse_ppm_bounded(ppm, size);
+    Image *scaled = img_create();
+    img_resize(scaled, w, h);
+    img_scale(picture, scaled);
+    Image *logo = img_create();
+    img_resize(logo, screen->width, screen->height);
+    img_blit(scaled, logo, 0, 0, (screen->width - w) / 2, (screen->height - h) / 2, w, h);
+    img_free(&picture);
+    img_free(&scaled);
+    return logo;
+}
+
+Font *make_font(const uint8_t *ppm, size_t size)
+{
+    Font *font = font_create();
+    if (font) {
+        font->glyph_width = 16;
+        font->glyph_height = 16;
+        font->sheet = img_parse_ppm_bounded(ppm, size);
+    }
+    return font;
+}
+
+void scene_bars_startup()
+{
+    logo_gold = make_logo(logo_gold_ppm, logo_gold_ppm_size);
+    logo_cutout = make_logo(logo_cutout_ppm, logo_cutout_ppm_size);
+    wave_x = distx_create();
+    wave_y = disty_create();
+    if (wave_y) {
+        wave_y->source = img_create();
+        img_resize(wave_y->source, screen_width, screen_height);
+    }
+    bars_cursor = cursor_create();
+    bars = raster_create();
+    raster_resize(bars, screen->height);
+}
+
+void scene_sinebars_startup()
+{
+    background = raster_create();
+    if (background)
+        background->speed = 0;
+    raster_resize(background, 2 * screen->height);
 }
 
 void report_no_window()
@@ -96,12 +167,24 @@ void demo_init(void)
     screen = img_create();
     if (display)
         img_resize(screen, display->width, display->height);
+    scene_bars_startup();
+    scene_sinebars_startup();
+    hex_font = make_font(font_sheet_gold, font_sheet_gold_size);
+    text_font = make_font(font_sheet_blue, font_sheet_blue_size);
     fps_target = 50;
 }
 
 void demo_shutdown(void)
 {
     demo_fade_out();
+    img_free(&logo_gold);
+    img_free(&logo_cutout);
+    raster_destroy(&bars);
+    raster_destroy(&background);
+    distx_destroy(&wave_x);
+    disty_destroy(&wave_y);
+    font_destroy(&hex_font);
+    font_destroy(&text_font);
     img_free(&screen);
     sdlkbd_destroy(&keyboard);
     sdldpy_destroy(&display);
@@ -121,6 +204,8 @@ void demo_end_frame(void)
 {
     fps_tick();
     fps_wait();
+    if (overlay_flags & 1)
+        font_draw_hex8(hex_font, static_cast<uint8_t>(fps_measured), 0, 0, screen);
     if (capture_on) {
         // Numbered by the tick count, so captures never restart at 0. A file
         // that cannot be written is skipped; the frame is still shown.
@@ -190,29 +275,126 @@ void demo_handle_key(unsigned char key)
 void demo_scene_bars(void)
 {
     demo_fade_out();
+    // New motion on every pass; the phases carry on from the last one.
+    bars_cursor->period = 1024;
+    bars_cursor->phase_step = rand() % 15 + 4;
+    bars_cursor->step = rand() % 15 + 63;
+    wave_x->amplitude = rand() % 8 + 4;
+    wave_x->wave.phase_step = rand() % 16 + 8;
+    wave_x->wave.step = rand() % 16 + 2;
+    wave_y->amplitude = rand() % 8 + 4;
+    wave_y->wave.phase_step = rand() % 16 + 8;
+    wave_y->wave.step = rand() % 16 + 2;
+    wave_x->source = (rand() & 7) ? logo_cutout : logo_gold;
+
     for (int frames_left = 1000; frames_left >= 0; --frames_left) {
+        img_clear(screen);
+        demo_draw_bars();
+        img_clear(wave_y->source);
+        distx_apply(wave_x, wave_y->source);
+        distx_advance(wave_x);
+        disty_apply(wave_y, screen);
+        disty_advance(wave_y);
         demo_end_frame();
         if (scene_exit)
             break;
     }
 }
 
+void demo_draw_bars(void)
+{
+    raster_clear(bars);
+    cursor_seek(bars_cursor, 0);
+    const int32_t range = screen->height - bar_height;
+    const int32_t base = range / 2;
+    for (int32_t bar = 0; bar < 6; ++bar) {
+        const int32_t swing = sine_table[cursor_step(bars_cursor)] * range;
+        // Halve toward zero before the shift, so the swing is symmetric about base.
+        const int32_t top = base + (swing >= 0 ? swing >> 16 : (swing + 1) >> 16);
+        const int32_t rows = std::min<int32_t>(bar_height, bars->count - top);
+        if (top >= 0 && rows > 0)
+            std::memcpy(bars->colours + top, bar_colours + bar * bar_height,
+                        static_cast<size_t>(rows) * sizeof(uint32_t));
+    }
+    cursor_advance(bars_cursor);
+    raster_draw(bars, screen);
+}
+
 void demo_scene_sinebars(void)
 {
     demo_fade_out();
+    background_alpha = rand() % 255;
+    sine_bars = scaltorr_create();
+    scaltorr_setup(sine_bars, screen->width, screen->height, 64, 0x40000, nullptr);
     for (int frames_left = 1500; frames_left >= 0; --frames_left) {
+        demo_background_step();
+        scaltorr_step(sine_bars);
+        scaltorr_draw(sine_bars, screen);
         demo_end_frame();
         if (scene_exit)
             break;
+    }
+    scaltorr_destroy(&sine_bars);
+}
+
+void demo_background_step(void)
+{
+    // Feed: a 16-entry window walks through the band colours; once past the band
+    // it waits for a one-in-64 draw to start again.
+    bool feed = true;
+    if (band_pos > 48) {
+        if (rand() % 64 == 0)
+            band_pos = 0;
+        else
+            feed = false;
+    }
+    if (feed) {
+        std::memcpy(background->colours, band_colours + band_pos, 16 * sizeof(uint32_t));
+        ++band_pos;
+    }
+    // Shift: every earlier window moves 16 rows down the list.
+    const int32_t kept = (background->count & ~15) - 16;
+    if (kept > 0)
+        std::memmove(background->colours + 16, background->colours,
+                     static_cast<size_t>(kept) * sizeof(uint32_t));
+
+    switch (background_mode) {
+    case 0:
+        img_clear(screen);
+        break;
+    case 1:
+        raster_draw(background, screen);
+        raster_scroll(background);
+        break;
+    case 2:
+        img_fade(screen, 32);
+        break;
+    case 3:
+        raster_draw_blend(background, screen, background_alpha);
+        raster_scroll(background);
+        break;
+    default:
+        break;
     }
 }
 
 void demo_scene_credits(void)
 {
     demo_fade_out();
+    int32_t phase = 20000;
     for (int frames_left = 1000; frames_left > 0; --frames_left) {
+        raster_draw(&credits_raster, screen);
+        raster_scroll(&credits_raster);
+        // A block of 20 x 14 cells centred on the screen, swinging sideways.
+        const int32_t x = (screen->width - 320) / 2 + (sine_table[phase % 1024] >> 11);
+        int32_t y = (screen->height - 224) / 2;
+        for (int line = 0; line < credits_count; ++line) {
+            font_draw_text(text_font, credits_lines[line], x, y, screen);
+            y += text_font->glyph_height;
+        }
         demo_end_frame();
         if (scene_exit)
             break;
+        phase -= 20;
     }
 }

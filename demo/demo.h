@@ -2,7 +2,12 @@
 #define KELP_DEMO_H
 #include <stdint.h>
 
+#include "cursor.h"
+#include "distx.h"
+#include "font.h"
 #include "img.h"
+#include "raster.h"
+#include "scaltorr.h"
 #include "sdldpy.h"
 #include "sdlkbd.h"
 #ifdef __cplusplus
@@ -28,6 +33,24 @@ extern char capture_name[32];
 /* Set to 1 to have demo_error print "KELP6000 Error.". */
 extern uint8_t demo_verbose;
 
+/* Scene 1: raster bars behind the waving logo. */
+extern Image *logo_gold;   /* the gold logo scaled and centred on a black screen-sized picture */
+extern Image *logo_cutout; /* the same for the cut-out logo */
+extern Distortion *wave_x; /* rows of the chosen logo into wave_y's layer image */
+extern Distortion *wave_y; /* columns of the layer image onto the screen */
+extern RasterList *bars;   /* one colour per screen row */
+extern Cursor *bars_cursor;
+
+/* Scene 2: sine bars over the animated background. */
+extern RasterList *background; /* two entries per screen row, never scrolled to rows below 256 */
+extern int band_pos;           /* where the grey band feed stands in band_colours */
+extern int background_alpha;   /* blend weight of background mode 3, drawn per pass */
+extern SineBars *sine_bars;    /* exists only while scene 2 runs */
+
+/* The frame-rate overlay and scene 3. */
+extern Font *hex_font;  /* gold glyphs for the measured rate */
+extern Font *text_font; /* blue tiles for the credits */
+
 /* The whole program: start-up, the scene cycle until a quit, shutdown. Returns
  * the exit status: 1 after a quit, 2 when no window could be opened. */
 int demo_main(void);
@@ -42,6 +65,8 @@ void demo_error(void);
 void demo_scene_bars(void);
 void demo_scene_sinebars(void);
 void demo_scene_credits(void);
+void demo_draw_bars(void);
+void demo_background_step(void);
 
 #ifdef __cplusplus
 }
