@@ -1,9 +1,52 @@
 #ifndef KELP_SAM_H
 #define KELP_SAM_H
 #include <stdint.h>
+#include <stdio.h>
+
+#include "sample.h"
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* A sample file: its name, the stream while a read or write runs, the
+ * values and the format description. Set path (a heap text the record
+ * releases with free()), then sample and encoding before saving, or bits
+ * and byte_order before reading headerless PCM. */
+typedef struct SampleFile {
+    Sample *sample;     /* owned: the values read, or the values to write */
+    char *path;         /* owned, zero-terminated */
+    FILE *stream;       /* open only while a read or write runs */
+    int32_t channels;   /* values of several channels stay interleaved */
+    int32_t bits;       /* bits per value in the file */
+    uint8_t signedness; /* 's'/'S' signed, 'u'/'U' unsigned */
+    uint8_t encoding;   /* 'b'/'B' binary body, 'a'/'A' decimal text body */
+    uint8_t byte_order; /* 'l' least significant byte first, 'm' most */
+} SampleFile;
+
+void sam_init(void);
+/* Null when the record cannot be allocated. */
+SampleFile *sam_create(void);
+void sam_destroy(SampleFile **f);
+
+/* Writers and readers return 1 on success and 0 on refusal. Each opens
+ * path itself unless a stream is supplied, and closes the stream when it
+ * finishes. A reader that fails leaves the record as it was. */
+int32_t sam_save(SampleFile *f);
+int32_t sam_load(SampleFile *f);
+int32_t sam_write(SampleFile *f);
+int32_t sam_write_short(SampleFile *f);
+int32_t sam_write_wav(SampleFile *f);
+int32_t sam_read(SampleFile *f);
+int32_t sam_read_wav(SampleFile *f);
+int32_t sam_read_raw(SampleFile *f);
+
+int32_t sam_length(const char *text);
+int32_t sam_match_at(const char *text, const char *pattern, int32_t offset);
+int32_t sam_ends_with(const char *text, const char *suffix);
+int32_t sam_sign_extend(int32_t value, int32_t width);
+/* Prints "BITS: <value>" and "BITS: <result>" on standard output. */
+int32_t sam_bits_needed(int32_t value);
+void sam_assign(int32_t *slot, int32_t value);
 
 #ifdef __cplusplus
 }

@@ -1,9 +1,47 @@
 #ifndef KELP_SDLSND_H
 #define KELP_SDLSND_H
 #include <stdint.h>
+
+#include "array.h"
+#include "sample.h"
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The open sound output: 44100 Hz, mono, signed 16-bit, least significant
+ * byte first. Queued samples play one after another; each plays the low 16
+ * bits of its values and leaves the queue when it ends. Only one can be open
+ * at a time, as SDL has a single audio device.
+ *
+ * The audio thread reads muted, position and the queue, so a caller that
+ * changes them while the device runs holds SDL_LockAudio() meanwhile (as
+ * sdlsnd_enqueue does). A queued Sample stays with its owner, who must not
+ * change, resize or destroy it until it has left the queue. */
+typedef struct SoundOutput {
+    int32_t frequency;  /* 44100 */
+    int32_t bits;       /* 16 */
+    int32_t position;   /* next value to play in the head sample */
+    RefArray *queue;    /* owned list of Sample references; item 0 plays first */
+    uint8_t signedness; /* 's' */
+    uint8_t byte_order; /* 'l' */
+    uint8_t muted;      /* 1: silence, and the queue stands still */
+} SoundOutput;
+
+/* Set to 1 to have refused calls print "SDLSND error". */
+extern uint8_t sdlsnd_verbose;
+
+void sdlsnd_error(void);
+
+/* Initialises SDL (every subsystem) and starts the audio device; null if
+ * either fails or a device is already open. */
+SoundOutput *sdlsnd_open(void);
+void sdlsnd_enqueue(SoundOutput *out, Sample *sample);
+/* Fills length bytes of buffer from the queue, as the audio thread does for
+ * every device buffer. Nothing queued: reports and writes nothing. The queue
+ * running empty leaves the rest of the buffer unwritten; the device sees
+ * silence there. */
+void sdlsnd_callback(SoundOutput *out, uint8_t *buffer, int32_t length);
+void sdlsnd_close(SoundOutput **out);
 
 #ifdef __cplusplus
 }

@@ -33,6 +33,17 @@ extern const char *const credits_lines[14];
 /* Sine bar palette: a plain (P3) 16 x 6 pixmap with commas between samples. */
 extern const char palette_text[];
 
+/* Complete binary (P6) pixmaps: 256 x 256 font sheets of 16 x 16 cells in
+ * character-code order, and 550 x 244 logos. */
+extern const uint8_t font_sheet_gold[];
+extern const size_t font_sheet_gold_size;
+extern const uint8_t font_sheet_blue[];
+extern const size_t font_sheet_blue_size;
+extern const uint8_t logo_gold_ppm[];
+extern const size_t logo_gold_ppm_size;
+extern const uint8_t logo_cutout_ppm[];
+extern const size_t logo_cutout_ppm_size;
+
 /* Texts carried along but never shown: the preamble of the Universal Declaration
  * of Human Rights, the rights notice and the warranty. */
 extern const char *const unread_texts[3];

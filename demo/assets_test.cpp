@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "img.h"
 
 namespace
 {
@@ -23,6 +24,48 @@ std::vector<std::string> split_lines(const std::string &text)
 uint32_t rgb(int r, int g, int b)
 {
     return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+// An embedded picture split along the header layout the demo stores: "P6", two
+// comment lines, the size, "255", each ending in a line feed, then the raster.
+struct Embedded {
+    std::vector<std::string> header;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const
+    {
+        return pixels[size_t(y) * size_t(width) + size_t(x)];
+    }
+};
+
+Embedded split_p6(const uint8_t *data, size_t size)
+{
+    Embedded e;
+    size_t at = 0;
+    while (e.header.size() < 5 && at < size) {
+        const size_t start = at;
+        while (at < size && data[at] != '\n')
+            ++at;
+        e.header.emplace_back(reinterpret_cast<const char *>(data) + start, at - start);
+        ++at;
+    }
+    if (e.header.size() < 5 || std::sscanf(e.header[3].c_str(), "%d %d", &e.width, &e.height) != 2)
+        return e;
+    const size_t raster = size_t(e.width) * size_t(e.height) * 3;
+    if (size - at != raster)
+        return e;
+    for (size_t i = at; i < size; i += 3)
+        e.pixels.push_back(rgb(data[i], data[i + 1], data[i + 2]));
+    return e;
+}
+
+int black_pixels_in_cell(const Embedded &sheet, int code)
+{
+    int count = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            count += sheet.at(code % 16 * 16 + x, code / 16 * 16 + y) == 0;
+    return count;
 }
 
 } // namespace
@@ -206,6 +249,24 @@ TEST(PaletteText, RowsOfShadedRampsInTheCommaLayout)
     EXPECT_EQ(lines[at - 1], " 96,0, 96,  64,0, 64,");
 }
 
+TEST(PaletteText, ParsesToTheRampColours)
+{
+    const int levels[16] = {64,  96,  128, 160, 192, 192, 224, 224,
+                            224, 224, 192, 192, 160, 128, 96,  64};
+    const uint32_t masks[6] = {0x010000, 0x010100, 0x000100, 0x000101, 0x000001, 0x010001};
+    Image *palette = img_parse_ppm(palette_text);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->width, 16);
+    ASSERT_EQ(palette->height, 6);
+    EXPECT_EQ(img_get_pixel(palette, 0, 0), 0x400000u);
+    EXPECT_EQ(img_get_pixel(palette, 15, 5), 0x400040u);
+    for (int row = 0; row < 6; ++row)
+        for (int j = 0; j < 16; ++j)
+            EXPECT_EQ(img_get_pixel(palette, j, row), uint32_t(levels[j]) * masks[row])
+                << "row " << row << " colour " << j;
+    img_free(&palette);
+}
+
 TEST(UnreadTexts, DeclarationPreambleInItsStoredForm)
 {
     const std::string text = unread_texts[0];
@@ -237,4 +298,117 @@ TEST(UnreadTexts, RightsNoticeAndWarranty)
     EXPECT_EQ(lines.front(), "");
     EXPECT_EQ(lines.back(), "");
     EXPECT_STREQ(unread_texts[2], "\nWARRANTY: \nTHERE IS NO WARRANTY. \n");
+}
+
+TEST(EmbeddedPictures, CompleteP6FilesOfTheStatedSizes)
+{
+    struct Case {
+        const char *name;
+        const uint8_t *data;
+        size_t size;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"font_sheet_gold", font_sheet_gold, font_sheet_gold_size, 256, 256},
+        {"font_sheet_blue", font_sheet_blue, font_sheet_blue_size, 256, 256},
+        {"logo_gold_ppm", logo_gold_ppm, logo_gold_ppm_size, 550, 244},
+        {"logo_cutout_ppm", logo_cutout_ppm, logo_cutout_ppm_size, 550, 244},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Embedded e = split_p6(c.data, c.size);
+        ASSERT_EQ(e.header.size(), 5u);
+        EXPECT_EQ(e.header[0], "P6");
+        EXPECT_EQ(e.header[1].substr(0, 1), "#");
+        EXPECT_EQ(e.header[2].substr(0, 1), "#");
+        EXPECT_EQ(e.header[3], std::to_string(c.width) + " " + std::to_string(c.height));
+        EXPECT_EQ(e.header[4], "255");
+        EXPECT_EQ(e.pixels.size(), size_t(c.width) * size_t(c.height)) << "raster fills the rest";
+    }
+}
+
+TEST(EmbeddedPictures, ParseToPicturesOfTheStatedSizes)
+{
+    struct Case {
+        const uint8_t *data;
+        size_t size;
+        int width, height;
+    };
+    const Case cases[] = {
+        {font_sheet_gold, font_sheet_gold_size, 256, 256},
+        {font_sheet_blue, font_sheet_blue_size, 256, 256},
+        {logo_gold_ppm, logo_gold_ppm_size, 550, 244},
+        {logo_cutout_ppm, logo_cutout_ppm_size, 550, 244},
+    };
+    for (const Case &c : cases) {
+        Image *img = img_parse_ppm(c.data);
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->width, c.width);
+        EXPECT_EQ(img->height, c.height);
+        // The last raster bytes are the last pixel: the header is read as stored.
+        const uint8_t *end = c.data + c.size;
+        EXPECT_EQ(img_get_pixel(img, c.width - 1, c.height - 1),
+                  uint32_t(end[-3]) << 16 | uint32_t(end[-2]) << 8 | end[-1]);
+        img_free(&img);
+    }
+}
+
+TEST(EmbeddedPictures, GoldSheetGlyphsOnBlackWithLowerCaseAsCapitals)
+{
+    const Embedded sheet = split_p6(font_sheet_gold, font_sheet_gold_size);
+    ASSERT_EQ(sheet.pixels.size(), 65536u);
+    EXPECT_EQ(black_pixels_in_cell(sheet, ' '), 256);
+    for (int code = 33; code <= 126; ++code) {
+        const int black = black_pixels_in_cell(sheet, code);
+        EXPECT_GT(black, 0) << "glyph " << char(code) << " stands on black";
+        EXPECT_LT(black, 256) << "glyph " << char(code) << " is drawn";
+    }
+    for (int code = 'a'; code <= 'z'; ++code)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(sheet.at(code % 16 * 16 + x, code / 16 * 16 + y),
+                          sheet.at((code - 32) % 16 * 16 + x, (code - 32) / 16 * 16 + y))
+                    << char(code) << " at " << x << "," << y;
+}
+
+TEST(EmbeddedPictures, BlueSheetTilesFillTheirCellsAndCutOutTheGlyphs)
+{
+    const Embedded sheet = split_p6(font_sheet_blue, font_sheet_blue_size);
+    ASSERT_EQ(sheet.pixels.size(), 65536u);
+    auto border_has_black = [&](int code) {
+        for (int k = 0; k < 16; ++k)
+            for (auto [x, y] : {std::pair{k, 0}, {k, 15}, {0, k}, {15, k}})
+                if (sheet.at(code % 16 * 16 + x, code / 16 * 16 + y) == 0)
+                    return true;
+        return false;
+    };
+    EXPECT_EQ(black_pixels_in_cell(sheet, 0x0E), 256);
+    EXPECT_EQ(black_pixels_in_cell(sheet, ' '), 0);
+    for (int code = 128; code <= 143; ++code)
+        EXPECT_EQ(black_pixels_in_cell(sheet, code), 0) << "plain tile " << code;
+    for (int code = 33; code <= 126; ++code) {
+        EXPECT_FALSE(border_has_black(code)) << "tile " << char(code) << " fills its cell";
+        EXPECT_GT(black_pixels_in_cell(sheet, code), 0) << "glyph " << char(code) << " is cut out";
+    }
+}
+
+TEST(EmbeddedPictures, GoldLogoCoversEverythingAndCutoutShowsThroughItsLetters)
+{
+    const Embedded gold = split_p6(logo_gold_ppm, logo_gold_ppm_size);
+    const Embedded cutout = split_p6(logo_cutout_ppm, logo_cutout_ppm_size);
+    ASSERT_EQ(gold.pixels.size(), 550u * 244u);
+    ASSERT_EQ(cutout.pixels.size(), 550u * 244u);
+    size_t black = 0, black_near_edge = 0;
+    for (int y = 0; y < 244; ++y)
+        for (int x = 0; x < 550; ++x) {
+            EXPECT_NE(gold.at(x, y), 0u) << x << "," << y;
+            if (cutout.at(x, y) == 0) {
+                ++black;
+                black_near_edge += x < 16 || y < 16 || x >= 550 - 16 || y >= 244 - 16;
+            }
+        }
+    // The letters are about a quarter of the picture; the plate around them is solid.
+    EXPECT_GT(black, 550u * 244u / 5);
+    EXPECT_LT(black, 550u * 244u * 3 / 10);
+    EXPECT_EQ(black_near_edge, 0u);
 }

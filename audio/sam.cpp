@@ -1,0 +1,717 @@
+#include "sam.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+[[maybe_unused]] const char *const sam_identity[] = {"CODE    ", "C++20   ", "OsvaldVT", "20101024",
+                                                     "SAM     "};
+
+// A sample holds at most INT32_MAX values, so no file larger than that is worth reading.
+constexpr size_t max_file_size = INT32_MAX;
+
+// Readers take the whole file into memory and parse it through a Cursor, so that
+// a parser can look ahead and try another layout without touching the stream.
+struct FileBytes {
+    uint8_t *data = nullptr;
+    size_t size = 0;
+    FileBytes() = default;
+    FileBytes(const FileBytes &) = delete;
+    FileBytes &operator=(const FileBytes &) = delete;
+    ~FileBytes()
+    {
+        std::free(data);
+    }
+};
+
+struct Cursor {
+    const uint8_t *at;
+    const uint8_t *end;
+    int next()
+    {
+        return at < end ? *at++ : -1; // -1: the file ran out
+    }
+    size_t left() const
+    {
+        return static_cast<size_t>(end - at);
+    }
+};
+
+bool read_all(FILE *stream, FileBytes &file)
+{
+    size_t capacity = 0;
+    for (;;) {
+        if (file.size == capacity) {
+            if (capacity == max_file_size)
+                return false;
+            size_t grown = capacity ? capacity * 2 : 65536;
+            if (grown > max_file_size)
+                grown = max_file_size;
+            auto *data = static_cast<uint8_t *>(std::realloc(file.data, grown));
+            if (!data)
+                return false;
+            file.data = data;
+            capacity = grown;
+        }
+        size_t wanted = capacity - file.size;
+        size_t got = std::fread(file.data + file.size, 1, wanted, stream);
+        file.size += got;
+        if (got < wanted)
+            return !std::ferror(stream);
+    }
+}
+
+bool open_stream(SampleFile *f, const char *mode)
+{
+    if (f->stream)
+        return true;
+    if (!f->path)
+        return false;
+    f->stream = std::fopen(f->path, mode);
+    return f->stream != nullptr;
+}
+
+void close_stream(SampleFile *f)
+{
+    if (f->stream)
+        std::fclose(f->stream);
+    f->stream = nullptr;
+}
+
+// Opens (unless a stream was supplied), reads everything and closes.
+bool take_file(SampleFile *f, const char *mode, FileBytes &file)
+{
+    if (!open_stream(f, mode))
+        return false;
+    bool ok = read_all(f->stream, file);
+    close_stream(f);
+    return ok;
+}
+
+// A write counts only if every byte reached the file.
+int32_t finish_write(SampleFile *f)
+{
+    bool ok = !std::ferror(f->stream);
+    if (std::fclose(f->stream) != 0)
+        ok = false;
+    f->stream = nullptr;
+    return ok ? 1 : 0;
+}
+
+bool has_values(const Sample *s)
+{
+    return s && s->values && s->length >= 0;
+}
+
+// An empty sample with room for exactly n values, or null.
+Sample *sample_with_room(size_t n)
+{
+    if (n > INT32_MAX)
+        return nullptr;
+    Sample *s = sample_create();
+    if (s && n > 0)
+        sample_reserve(s, static_cast<int32_t>(n));
+    if (!s || !s->values || static_cast<size_t>(s->capacity) < n) {
+        sample_destroy(&s);
+        return nullptr;
+    }
+    return s;
+}
+
+// The record owns its sample, so a new one replaces and releases the old.
+void install(SampleFile *f, Sample *s)
+{
+    sample_destroy(&f->sample);
+    f->sample = s;
+}
+
+bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool same_letter(int a, int b)
+{
+    if (a == b)
+        return true;
+    int lower = a | 0x20;
+    return lower >= 'a' && lower <= 'z' && (a ^ 0x20) == b;
+}
+
+bool letters_match(const uint8_t *bytes, const char *letters, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (!same_letter(bytes[i], static_cast<uint8_t>(letters[i])))
+            return false;
+    return true;
+}
+
+bool is_one_of(int c, const char *letters)
+{
+    return c > 0 && std::strchr(letters, c) != nullptr;
+}
+
+uint32_t read_le(const uint8_t *p, int n)
+{
+    uint32_t v = 0;
+    for (int k = n - 1; k >= 0; --k)
+        v = (v << 8) | p[k];
+    return v;
+}
+
+uint32_t read_be(const uint8_t *p, int n)
+{
+    uint32_t v = 0;
+    for (int k = 0; k < n; ++k)
+        v = (v << 8) | p[k];
+    return v;
+}
+
+// Skips to the next run of digits and reads it, wrapping at 32 bits. negative
+// tells whether a minus sign stood right before the run. The character after
+// the run is consumed with it. False when the data ends first.
+bool next_decimal(Cursor &in, uint32_t &magnitude, bool &negative)
+{
+    int previous = -1;
+    int c;
+    while ((c = in.next()) >= 0 && !is_digit(c))
+        previous = c;
+    if (c < 0)
+        return false;
+    negative = previous == '-';
+    magnitude = 0;
+    for (; is_digit(c); c = in.next())
+        magnitude = magnitude * 10 + static_cast<uint32_t>(c - '0');
+    return true;
+}
+
+// Consumes text if the data continues with exactly it.
+bool take_text(Cursor &in, const char *text)
+{
+    size_t n = std::strlen(text);
+    if (in.left() < n || std::memcmp(in.at, text, n) != 0)
+        return false;
+    in.at += n;
+    return true;
+}
+
+// Consumes a line holding only a decimal number; values too large for 32 bits
+// saturate, which no file can hold that many values for anyway.
+bool take_number_line(Cursor &in, uint64_t &value)
+{
+    const uint8_t *start = in.at;
+    value = 0;
+    while (in.at < in.end && is_digit(*in.at)) {
+        if (value <= UINT32_MAX)
+            value = value * 10 + static_cast<uint64_t>(*in.at - '0');
+        ++in.at;
+    }
+    return in.at > start && take_text(in, "\n");
+}
+
+// The header sam_write produces, then its body: 16-bit values least significant
+// byte first, or one signed decimal per line.
+Sample *read_full_form(Cursor in, SampleFile *f)
+{
+    uint8_t encoding;
+    if (!take_text(in, "SAM\n"))
+        return nullptr;
+    if (take_text(in, "binary\n"))
+        encoding = 'b';
+    else if (take_text(in, "ASCII\n"))
+        encoding = 'A';
+    else
+        return nullptr;
+    uint64_t count;
+    if (!take_text(in, "signed\nbits 16\nlittle endian\nchanels 1\n") ||
+        !take_number_line(in, count))
+        return nullptr;
+
+    Sample *s;
+    if (encoding == 'b') {
+        size_t n = count < in.left() / 2 ? count : in.left() / 2;
+        s = sample_with_room(n);
+        if (!s)
+            return nullptr;
+        for (size_t i = 0; i < n; ++i)
+            s->values[i] = sam_sign_extend(static_cast<int32_t>(read_le(in.at + 2 * i, 2)), 16);
+        sample_set_length(s, static_cast<int32_t>(n));
+    } else {
+        // Each value takes at least a digit and a line end.
+        size_t most = (in.left() + 1) / 2;
+        size_t n = count < most ? count : most;
+        s = sample_with_room(n);
+        if (!s)
+            return nullptr;
+        int32_t got = 0;
+        uint32_t magnitude;
+        bool negative;
+        while (static_cast<size_t>(got) < n && next_decimal(in, magnitude, negative))
+            s->values[got++] = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+        sample_set_length(s, got);
+    }
+    f->encoding = encoding;
+    f->signedness = 's';
+    f->bits = 16;
+    f->channels = 1;
+    f->byte_order = 'l';
+    return s;
+}
+
+// The header sam_write_short produces: count and width lines, then values of that
+// width, most significant byte first. A longer file is not one of these: it is
+// left to the general header scan, whose own files always carry more bytes.
+Sample *read_short_form(Cursor in, SampleFile *f)
+{
+    uint64_t count;
+    uint64_t width;
+    if (!take_text(in, "SAM\nbinary\n") || !take_number_line(in, count) ||
+        !take_number_line(in, width))
+        return nullptr;
+    if (width != 8 && width != 16 && width != 24 && width != 32)
+        return nullptr;
+    size_t bytes = width / 8;
+    if (in.left() > count * bytes)
+        return nullptr;
+    size_t n = in.left() / bytes;
+    Sample *s = sample_with_room(n);
+    if (!s)
+        return nullptr;
+    int bits = static_cast<int>(width);
+    for (size_t i = 0; i < n; ++i) {
+        auto value = static_cast<int32_t>(read_be(in.at + bytes * i, static_cast<int>(bytes)));
+        s->values[i] = sam_sign_extend(value, bits);
+    }
+    sample_set_length(s, static_cast<int32_t>(n));
+    f->encoding = 'b';
+    f->signedness = 's';
+    f->bits = bits;
+    f->channels = 1;
+    f->byte_order = 'm';
+    return s;
+}
+
+struct ScannedHeader {
+    bool tag = false;
+    uint8_t encoding = 0;
+    uint8_t signedness = 0;
+    uint32_t numbers[3] = {0, 0, 0}; // bits, value count, channels
+    int found_numbers = 0;
+};
+
+// Collects the tag, the two letters and three numbers, in any order.
+bool scan_header(Cursor &in, ScannedHeader &h)
+{
+    int items = 0;
+    while (items < 6) {
+        int c = in.next();
+        if (c < 0)
+            return false;
+        if (c < 33 || c > 176)
+            continue;
+        if (c == '#') {
+            while (c >= 0 && c != '\n')
+                c = in.next();
+        } else if ((c == 's' || c == 'S') && !h.tag) {
+            if (same_letter(in.next(), 'a') && same_letter(in.next(), 'm')) {
+                h.tag = true;
+                ++items;
+            }
+        } else if (is_one_of(c, "abAB") && !h.encoding) {
+            h.encoding = static_cast<uint8_t>(c);
+            ++items;
+        } else if (is_one_of(c, "suSU") && !h.signedness) {
+            h.signedness = static_cast<uint8_t>(c);
+            ++items;
+        } else if (is_digit(c)) {
+            uint32_t value = 0;
+            for (; is_digit(c); c = in.next())
+                value = value * 10 + static_cast<uint32_t>(c - '0');
+            if (h.found_numbers < 3) {
+                h.numbers[h.found_numbers++] = value;
+                ++items;
+            }
+        }
+    }
+    return true;
+}
+
+// Any header carrying the tag, the two letters and bits, value count and channels
+// in that order; the body holds unsigned values, most significant byte first.
+Sample *read_scanned_form(Cursor in, SampleFile *f)
+{
+    ScannedHeader h;
+    if (!scan_header(in, h))
+        return nullptr;
+    auto bits = static_cast<int32_t>(h.numbers[0]);
+    uint32_t count = h.numbers[1];
+    Sample *s;
+    if (h.encoding == 'a' || h.encoding == 'A') {
+        size_t most = (in.left() + 1) / 2; // a digit and a separator each
+        s = sample_with_room(count < most ? count : most);
+        if (!s)
+            return nullptr;
+        int32_t got = 0;
+        uint32_t value;
+        bool negative;
+        while (static_cast<uint32_t>(got) < count && next_decimal(in, value, negative))
+            s->values[got++] = static_cast<int32_t>(value);
+        sample_set_length(s, got);
+    } else {
+        // Values wider than 32 bits do not fit a sample: such a body is refused.
+        if (bits > 32)
+            return nullptr;
+        int bytes = bits <= 8 ? 1 : bits <= 16 ? 2 : bits <= 24 ? 3 : 4;
+        size_t n = count < in.left() / bytes ? count : in.left() / bytes;
+        s = sample_with_room(n);
+        if (!s)
+            return nullptr;
+        for (size_t i = 0; i < n; ++i)
+            s->values[i] = static_cast<int32_t>(read_be(in.at + bytes * i, bytes));
+        sample_set_length(s, static_cast<int32_t>(n));
+    }
+    f->encoding = h.encoding;
+    f->signedness = h.signedness;
+    f->bits = bits;
+    f->channels = static_cast<int32_t>(h.numbers[2]);
+    f->byte_order = 'm';
+    return s;
+}
+
+// Collects bytes and hands them to the stream in blocks.
+class ByteWriter
+{
+  public:
+    explicit ByteWriter(FILE *stream) : stream_(stream) {}
+    void put(uint8_t byte)
+    {
+        if (used_ == sizeof buffer_)
+            flush();
+        buffer_[used_++] = byte;
+    }
+    void put_le(uint32_t value, int n)
+    {
+        for (int k = 0; k < n; ++k)
+            put(static_cast<uint8_t>(value >> (8 * k)));
+    }
+    void put_be(uint32_t value, int n)
+    {
+        for (int k = n - 1; k >= 0; --k)
+            put(static_cast<uint8_t>(value >> (8 * k)));
+    }
+    void put_text(const char *text)
+    {
+        while (*text)
+            put(static_cast<uint8_t>(*text++));
+    }
+    void flush()
+    {
+        std::fwrite(buffer_, 1, used_, stream_);
+        used_ = 0;
+    }
+
+  private:
+    FILE *stream_;
+    uint8_t buffer_[4096];
+    size_t used_ = 0;
+};
+
+// A writer without values refuses; a stream opened for it is closed, empty.
+bool writable(SampleFile *f)
+{
+    if (has_values(f->sample))
+        return true;
+    close_stream(f);
+    return false;
+}
+
+constexpr uint32_t wav_rate = 44100;
+constexpr size_t wav_header_size = 44;
+
+} // namespace
+
+void sam_init(void) {}
+
+SampleFile *sam_create(void)
+{
+    return static_cast<SampleFile *>(std::calloc(1, sizeof(SampleFile)));
+}
+
+void sam_destroy(SampleFile **f)
+{
+    if (!f || !*f)
+        return;
+    close_stream(*f);
+    std::free((*f)->path);
+    sample_destroy(&(*f)->sample);
+    std::free(*f);
+    *f = nullptr;
+}
+
+int32_t sam_save(SampleFile *f)
+{
+    if (!f)
+        return 0;
+    if (!open_stream(f, "wb"))
+        return 0;
+    if (!f->path)
+        return sam_write(f);
+    if (sam_ends_with(f->path, "wav"))
+        return sam_write_wav(f);
+    if (sam_ends_with(f->path, "raw"))
+        return sam_write_short(f);
+    return sam_write(f);
+}
+
+int32_t sam_load(SampleFile *f)
+{
+    if (!f)
+        return 0;
+    if (sam_ends_with(f->path, "sam"))
+        return sam_read(f) || sam_read_wav(f) || sam_read_raw(f) ? 1 : 0;
+    return sam_read_wav(f) || sam_read(f) || sam_read_raw(f) ? 1 : 0;
+}
+
+int32_t sam_write(SampleFile *f)
+{
+    if (!f || !writable(f) || !open_stream(f, "wb"))
+        return 0;
+    const Sample *s = f->sample;
+    bool binary = f->encoding == 'b' || f->encoding == 'B';
+    bool decimal = f->encoding == 'a' || f->encoding == 'A';
+    ByteWriter out(f->stream);
+    out.put_text("SAM\n");
+    if (binary)
+        out.put_text("binary\n");
+    else if (decimal)
+        out.put_text("ASCII\n");
+    out.put_text("signed\nbits 16\nlittle endian\nchanels 1\n");
+    char line[16];
+    std::snprintf(line, sizeof line, "%li\n", static_cast<long>(s->length));
+    out.put_text(line);
+    if (binary) {
+        for (int32_t i = 0; i < s->length; ++i)
+            out.put_le(static_cast<uint32_t>(s->values[i]), 2);
+    } else if (decimal) {
+        for (int32_t i = 0; i < s->length; ++i) {
+            std::snprintf(line, sizeof line, "%d\n", s->values[i]);
+            out.put_text(line);
+        }
+    }
+    out.flush();
+    // An unknown encoding leaves the header unfinished and the stream open.
+    if (!binary && !decimal)
+        return 0;
+    return finish_write(f);
+}
+
+int32_t sam_write_short(SampleFile *f)
+{
+    if (!f || !writable(f) || !open_stream(f, "wb"))
+        return 0;
+    const Sample *s = f->sample;
+    int32_t min = sample_min(s);
+    int32_t max = sample_max(s);
+    int width = min >= -128 && max <= 127           ? 8
+                : min >= -32768 && max <= 32767     ? 16
+                : min >= -8388608 && max <= 8388607 ? 24
+                                                    : 32;
+    ByteWriter out(f->stream);
+    char line[32];
+    std::snprintf(line, sizeof line, "SAM\nbinary\n%li\n%d\n", static_cast<long>(s->length), width);
+    out.put_text(line);
+    for (int32_t i = 0; i < s->length; ++i)
+        out.put_be(static_cast<uint32_t>(s->values[i]), width / 8);
+    out.flush();
+    return finish_write(f);
+}
+
+// Canonical 44-byte PCM header, mono at 44100 Hz. Values that all fit a byte
+// (0..255, as the 8-bit reader returns them) are written as 8-bit data;
+// anything else as 16-bit data holding each value's low 16 bits, which is
+// what the sound output plays.
+int32_t sam_write_wav(SampleFile *f)
+{
+    if (!f || !writable(f))
+        return 0;
+    const Sample *s = f->sample;
+    int bytes = sample_min(s) >= 0 && sample_max(s) <= 255 ? 1 : 2;
+    uint64_t data_size = static_cast<uint64_t>(s->length) * bytes;
+    // The reader takes the sizes as signed 32-bit numbers.
+    if (data_size > INT32_MAX - (wav_header_size - 8)) {
+        close_stream(f);
+        return 0;
+    }
+    if (!open_stream(f, "wb"))
+        return 0;
+    ByteWriter out(f->stream);
+    out.put_text("RIFF");
+    out.put_le(static_cast<uint32_t>(data_size + wav_header_size - 8), 4);
+    out.put_text("WAVEfmt ");
+    out.put_le(16, 4);                                      // format chunk size
+    out.put_le(1, 2);                                       // integer PCM
+    out.put_le(1, 2);                                       // channels
+    out.put_le(wav_rate, 4);                                // frames per second
+    out.put_le(wav_rate * static_cast<uint32_t>(bytes), 4); // bytes per second
+    out.put_le(static_cast<uint32_t>(bytes), 2);            // block align
+    out.put_le(static_cast<uint32_t>(8 * bytes), 2);        // bits per value
+    out.put_text("data");
+    out.put_le(static_cast<uint32_t>(data_size), 4);
+    for (int32_t i = 0; i < s->length; ++i)
+        out.put_le(static_cast<uint32_t>(s->values[i]), bytes);
+    out.flush();
+    return finish_write(f);
+}
+
+int32_t sam_read(SampleFile *f)
+{
+    if (!f)
+        return 0;
+    FileBytes file;
+    if (!take_file(f, "rb", file))
+        return 0;
+    const Cursor in{file.data, file.data + file.size};
+    // The two writers' own layouts first, then any header the general scan accepts.
+    Sample *s = read_full_form(in, f);
+    if (!s)
+        s = read_short_form(in, f);
+    if (!s)
+        s = read_scanned_form(in, f);
+    if (!s)
+        return 0;
+    install(f, s);
+    return 1;
+}
+
+int32_t sam_read_wav(SampleFile *f)
+{
+    if (!f)
+        return 0;
+    FileBytes file;
+    if (!take_file(f, "rb", file))
+        return 0;
+    // Chunks are not walked: the format chunk must come first and "data" at 36.
+    const uint8_t *h = file.data;
+    if (file.size < wav_header_size || !letters_match(h, "RIFF", 4) ||
+        !letters_match(h + 8, "WAVE", 4) || !letters_match(h + 12, "fmt", 3) ||
+        read_le(h + 20, 2) != 1 || !letters_match(h + 36, "data", 4))
+        return 0;
+    auto channels = static_cast<int16_t>(read_le(h + 22, 2));
+    auto bits = static_cast<int16_t>(read_le(h + 34, 2));
+    if (bits != 8 && bits != 16)
+        return 0;
+    auto data_size = static_cast<int32_t>(read_le(h + 40, 4));
+    size_t bytes = static_cast<size_t>(bits / 8);
+    size_t announced = data_size > 0 ? static_cast<size_t>(data_size) / bytes : 0;
+    size_t present = (file.size - wav_header_size) / bytes;
+    size_t n = announced < present ? announced : present;
+    Sample *s = sample_with_room(n);
+    if (!s)
+        return 0;
+    const uint8_t *data = h + wav_header_size;
+    if (bits == 8) {
+        for (size_t i = 0; i < n; ++i)
+            s->values[i] = data[i];
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            s->values[i] = static_cast<int16_t>(read_le(data + 2 * i, 2));
+    }
+    sample_set_length(s, static_cast<int32_t>(n));
+    install(f, s);
+    f->channels = channels;
+    f->bits = bits;
+    f->signedness = bits == 8 ? 'u' : 's';
+    f->byte_order = 'l';
+    return 1;
+}
+
+int32_t sam_read_raw(SampleFile *f)
+{
+    if (!f)
+        return 0;
+    int bits = f->bits;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+        close_stream(f);
+        return 0;
+    }
+    FileBytes file;
+    if (!take_file(f, "r", file))
+        return 0;
+    int bytes = bits / 8;
+    size_t n = file.size / static_cast<size_t>(bytes);
+    Sample *s = sample_with_room(n);
+    if (!s)
+        return 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t *p = file.data + i * bytes;
+        uint32_t value = f->byte_order == 'l'   ? read_le(p, bytes)
+                         : f->byte_order == 'm' ? read_be(p, bytes)
+                                                : p[0];
+        s->values[i] = static_cast<int32_t>(value);
+    }
+    sample_set_length(s, static_cast<int32_t>(n));
+    install(f, s);
+    return 1;
+}
+
+int32_t sam_length(const char *text)
+{
+    if (!text)
+        return -1;
+    size_t n = std::strlen(text);
+    return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+int32_t sam_match_at(const char *text, const char *pattern, int32_t offset)
+{
+    if (!text || !pattern || offset < 0)
+        return 0;
+    int64_t n = sam_length(pattern);
+    if (offset + n > sam_length(text))
+        return 0;
+    for (int64_t i = 0; i < n; ++i)
+        if (!same_letter(static_cast<uint8_t>(text[offset + i]), static_cast<uint8_t>(pattern[i])))
+            return 0;
+    return 1;
+}
+
+int32_t sam_ends_with(const char *text, const char *suffix)
+{
+    if (!text || !suffix)
+        return 0;
+    return sam_match_at(text, suffix, sam_length(text) - sam_length(suffix));
+}
+
+int32_t sam_sign_extend(int32_t value, int32_t width)
+{
+    if (width < 1 || width >= 32)
+        return value;
+    auto bits = static_cast<uint32_t>(value);
+    if (bits & (1u << (width - 1)))
+        bits |= ~0u << width;
+    return static_cast<int32_t>(bits);
+}
+
+int32_t sam_bits_needed(int32_t value)
+{
+    std::printf("BITS: %d\n", value);
+    // The magnitude of INT32_MIN wraps to itself and counts no halvings.
+    auto magnitude = static_cast<int32_t>(value < 0 ? 0u - static_cast<uint32_t>(value)
+                                                    : static_cast<uint32_t>(value));
+    int32_t halvings = 0;
+    for (; magnitude > 0; magnitude >>= 1)
+        ++halvings;
+    int32_t result = halvings + 1;
+    std::printf("BITS: %d\n", result);
+    return result;
+}
+
+void sam_assign(int32_t *slot, int32_t value)
+{
+    if (slot && value)
+        *slot = value;
+}

@@ -1,0 +1,705 @@
+#include "sam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace
+{
+
+using Values = std::vector<int32_t>;
+
+// Tests run in parallel in one directory, so every file name carries the test's name.
+std::string scratch(const std::string &suffix)
+{
+    return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + suffix;
+}
+
+void write_bytes(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+SampleFile *file_named(const std::string &path)
+{
+    SampleFile *f = sam_create();
+    f->path = strdup(path.c_str());
+    return f;
+}
+
+Sample *sample_of(const Values &values)
+{
+    Sample *s = sample_create();
+    for (int32_t v : values)
+        sample_insert(s, v, s->length);
+    return s;
+}
+
+Values values_of(const Sample *s)
+{
+    return s ? Values(s->values, s->values + s->length) : Values{};
+}
+
+// Saves values under a name, loads them back with a fresh record, and returns
+// the values read together with the bytes written.
+struct RoundTrip {
+    std::string bytes;
+    Values values;
+    int32_t saved;
+    int32_t loaded;
+};
+
+RoundTrip round_trip(const std::string &path, const Values &values, uint8_t encoding)
+{
+    SampleFile *out = file_named(path);
+    out->sample = sample_of(values);
+    out->encoding = encoding;
+    RoundTrip r;
+    r.saved = sam_save(out);
+    sam_destroy(&out);
+    r.bytes = read_bytes(path);
+    SampleFile *in = file_named(path);
+    r.loaded = sam_load(in);
+    r.values = values_of(in->sample);
+    sam_destroy(&in);
+    return r;
+}
+
+std::string wav_header(int format, int channels, int bits, uint32_t data_size)
+{
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int k = 0; k < n; ++k)
+            s += static_cast<char>((v >> (8 * k)) & 0xFF);
+        return s;
+    };
+    uint32_t block = static_cast<uint32_t>(channels * bits / 8);
+    return "RIFF" + le(36 + data_size, 4) + "WAVEfmt " + le(16, 4) + le(format, 2) +
+           le(channels, 2) + le(44100, 4) + le(44100 * block, 4) + le(block, 2) + le(bits, 2) +
+           "data" + le(data_size, 4);
+}
+
+const char full_header_lines[] = "signed\nbits 16\nlittle endian\nchanels 1\n";
+
+} // namespace
+
+TEST(SamText, MatchIgnoresLetterCaseOnly)
+{
+    struct Case {
+        const char *text;
+        const char *pattern;
+        int32_t offset;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"sound.WAV", "wav", 6, 1},
+        {"sound.wav", "WaV", 6, 1},
+        {"abc", "", 3, 1},    // empty pattern at the very end
+        {"abc", "", 4, 0},    // offset past the end
+        {"abc", "bcd", 1, 0}, // pattern runs past the end
+        {"abc", "a", -1, 0},
+        {"a@c", "a`c", 0, 0}, // '@' and '`' differ by 0x20 but are not letters
+        {"[", "{", 0, 0},
+        {"x1", "X1", 0, 1},
+        {nullptr, "a", 0, 0},
+        {"a", nullptr, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text ? c.text : "(null)") + " / " +
+                     (c.pattern ? c.pattern : "(null)"));
+        EXPECT_EQ(sam_match_at(c.text, c.pattern, c.offset), c.expected);
+    }
+    EXPECT_EQ(sam_length(""), 0);
+    EXPECT_EQ(sam_length("sound"), 5);
+    EXPECT_EQ(sam_length(nullptr), -1);
+    EXPECT_EQ(sam_ends_with("x.Raw", "raw"), 1);
+    EXPECT_EQ(sam_ends_with("xwav", "wav"), 1); // no dot needed
+    EXPECT_EQ(sam_ends_with("av", "wav"), 0);
+    EXPECT_EQ(sam_ends_with("x.sam", nullptr), 0);
+    EXPECT_EQ(sam_ends_with(nullptr, "sam"), 0);
+}
+
+TEST(SamSignExtend, CopiesTheTopBitOfTheWidth)
+{
+    struct Case {
+        int32_t value;
+        int32_t width;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0xFF, 8, -1},    {0x7F, 8, 127},
+        {0x80, 8, -128},  {0x17F, 8, 0x17F}, // sign bit clear: higher bits stay
+        {0xFFFE, 16, -2}, {0x800000, 24, -8388608},
+        {1, 1, -1},       {0x12345678, 32, 0x12345678},
+        {0xFF, 0, 0xFF},  {0xFF, 33, 0xFF},
+        {0xFF, -8, 0xFF},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " width " + std::to_string(c.width));
+        EXPECT_EQ(sam_sign_extend(c.value, c.width), c.expected);
+    }
+}
+
+TEST(SamBitsNeeded, CountsHalvingsOfTheMagnitudeAndPrintsBoth)
+{
+    struct Case {
+        int32_t value;
+        int32_t bits;
+    };
+    const Case cases[] = {{0, 1},  {1, 2},      {127, 8},        {128, 9},      {-128, 9},
+                          {-1, 2}, {32767, 16}, {INT32_MAX, 32}, {INT32_MIN, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        testing::internal::CaptureStdout();
+        int32_t bits = sam_bits_needed(c.value);
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(bits, c.bits);
+        EXPECT_EQ(printed,
+                  "BITS: " + std::to_string(c.value) + "\nBITS: " + std::to_string(c.bits) + "\n");
+    }
+}
+
+TEST(SamAssign, StoresOnlyNonZeroValuesIntoPresentSlots)
+{
+    int32_t slot = 7;
+    sam_assign(&slot, 0);
+    EXPECT_EQ(slot, 7);
+    sam_assign(&slot, -3);
+    EXPECT_EQ(slot, -3);
+    sam_assign(nullptr, 5); // must not crash
+}
+
+TEST(SamWrite, FullFormLayouts)
+{
+    struct Case {
+        const char *name;
+        Values values;
+        uint8_t encoding;
+        std::string expected;
+    };
+    const std::string binary = std::string("SAM\nbinary\n") + full_header_lines;
+    const Case cases[] = {
+        {"empty", {}, 'b', binary + "0\n"},
+        {"binary", {1, -2}, 'B', binary + "2\n" + "\x01\x00\xFE\xFF"s},
+        // Only the low 16 bits go into a binary body, unclamped.
+        {"wide", {0x12345}, 'b', binary + "1\n" + "\x45\x23"s},
+        {"decimal",
+         {1, -2, 70000},
+         'a',
+         std::string("SAM\nASCII\n") + full_header_lines + "3\n1\n-2\n70000\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = scratch(c.name);
+        SampleFile *f = file_named(path);
+        f->sample = sample_of(c.values);
+        f->encoding = c.encoding;
+        EXPECT_EQ(sam_write(f), 1);
+        EXPECT_EQ(f->stream, nullptr);
+        sam_destroy(&f);
+        EXPECT_EQ(read_bytes(path), c.expected);
+    }
+}
+
+TEST(SamWrite, UnknownEncodingStopsAfterTheCountAndKeepsTheStream)
+{
+    std::string path = scratch(".sam");
+    SampleFile *f = file_named(path);
+    f->sample = sample_of({5});
+    f->encoding = 'x';
+    EXPECT_EQ(sam_write(f), 0);
+    EXPECT_NE(f->stream, nullptr);
+    sam_destroy(&f); // closes it
+    EXPECT_EQ(read_bytes(path), std::string("SAM\n") + full_header_lines + "1\n");
+}
+
+TEST(SamWrite, ShortFormPicksTheNarrowestWidth)
+{
+    struct Case {
+        Values values;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, std::string("SAM\nbinary\n0\n8\n")},
+        {{-128, 127}, "SAM\nbinary\n2\n8\n\x80\x7F"s},
+        {{-129, 5}, "SAM\nbinary\n2\n16\n\xFF\x7F\x00\x05"s},
+        {{32768}, "SAM\nbinary\n1\n24\n\x00\x80\x00"s},
+        {{0, 9000000}, "SAM\nbinary\n2\n32\n\x00\x00\x00\x00\x00\x89\x54\x40"s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::string path = scratch(".raw");
+        SampleFile *f = file_named(path);
+        f->sample = sample_of(c.values);
+        EXPECT_EQ(sam_write_short(f), 1);
+        sam_destroy(&f);
+        EXPECT_EQ(read_bytes(path), c.expected);
+    }
+}
+
+TEST(SamWrite, WavHasTheCanonicalHeader)
+{
+    struct Case {
+        Values values;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{1, -2}, wav_header(1, 1, 16, 4) + "\x01\x00\xFE\xFF"s},
+        // Values the 8-bit reader can give back are stored as bytes.
+        {{0, 128, 255}, wav_header(1, 1, 8, 3) + "\x00\x80\xFF"s},
+        {{256}, wav_header(1, 1, 16, 2) + "\x00\x01"s},
+        // Beyond 16 bits: the low 16 bits, as the sound output plays them.
+        {{0x12345, 65535}, wav_header(1, 1, 16, 4) + "\x45\x23\xFF\xFF"},
+        {{}, wav_header(1, 1, 8, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.size());
+        std::string path = scratch(".wav");
+        SampleFile *f = file_named(path);
+        f->sample = sample_of(c.values);
+        EXPECT_EQ(sam_write_wav(f), 1);
+        sam_destroy(&f);
+        EXPECT_EQ(read_bytes(path), c.expected);
+    }
+}
+
+TEST(SamWrite, WithoutASampleNothingIsWritten)
+{
+    using Writer = int32_t (*)(SampleFile *);
+    for (Writer write : {sam_write, sam_write_short, sam_write_wav}) {
+        std::string path = scratch(".sam");
+        std::remove(path.c_str());
+        SampleFile *f = file_named(path);
+        f->encoding = 'b';
+        EXPECT_EQ(write(f), 0);
+        EXPECT_FALSE(std::ifstream(path).good());
+        sam_destroy(&f);
+    }
+    // sam_save has opened the file before the writer refuses: it stays empty.
+    std::string path = scratch(".wav");
+    SampleFile *f = file_named(path);
+    EXPECT_EQ(sam_save(f), 0);
+    EXPECT_EQ(f->stream, nullptr);
+    sam_destroy(&f);
+    EXPECT_EQ(read_bytes(path), "");
+}
+
+TEST(SamSave, ChoosesTheLayoutByTheNameEnding)
+{
+    struct Case {
+        const char *suffix;
+        std::string starts;
+    };
+    const Case cases[] = {
+        {".WAV", "RIFF"},
+        {"xwav", "RIFF"},
+        {".raw", "SAM\nbinary\n1\n"},
+        {".sam", "SAM\nbinary\nsigned\n"},
+        {"", "SAM\nbinary\nsigned\n"},
+        {"sound", "SAM\nbinary\nsigned\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.suffix);
+        std::string path = scratch(c.suffix);
+        RoundTrip r = round_trip(path, {-3}, 'b');
+        EXPECT_EQ(r.saved, 1);
+        EXPECT_EQ(r.bytes.substr(0, c.starts.size()), c.starts);
+    }
+}
+
+TEST(SamSave, WritesAllLayoutsToASuppliedStreamAsTheFullForm)
+{
+    SampleFile *f = sam_create();
+    f->stream = std::tmpfile();
+    f->sample = sample_of({7});
+    f->encoding = 'a';
+    EXPECT_EQ(sam_save(f), 1);
+    EXPECT_EQ(f->stream, nullptr);
+    sam_destroy(&f);
+    EXPECT_EQ(sam_save(nullptr), 0);
+    SampleFile *nameless = sam_create();
+    EXPECT_EQ(sam_save(nameless), 0);
+    EXPECT_EQ(sam_load(nameless), 0);
+    sam_destroy(&nameless);
+}
+
+TEST(SamSave, ReportsAFileThatCouldNotBeWritten)
+{
+    // Every byte is refused by /dev/full; the block of the full form reaches it at close.
+    SampleFile *f = file_named("/dev/full");
+    f->sample = sample_of(Values(100, 1));
+    f->encoding = 'b';
+    EXPECT_EQ(sam_save(f), 0);
+    EXPECT_EQ(f->stream, nullptr);
+    sam_destroy(&f);
+    SampleFile *missing = file_named("no-such-directory/x.sam");
+    missing->sample = sample_of({1});
+    EXPECT_EQ(sam_save(missing), 0);
+    sam_destroy(&missing);
+}
+
+TEST(SamLoad, ReadsBackEveryWrittenLayout)
+{
+    const Values sixteen = {0, 1, -1, 32767, -32768, -129, 300};
+    const Values wide = {INT32_MIN, INT32_MAX, -8388609, 9000000, -5};
+    struct Case {
+        const char *suffix;
+        uint8_t encoding;
+        Values values;
+        Values expected;
+    };
+    const Case cases[] = {
+        {".sam", 'b', sixteen, sixteen},
+        {"sound", 'B', sixteen, sixteen},
+        {".sam", 'a', wide, wide},
+        {".sam", 'A', {}, {}},
+        {".raw", 0, sixteen, sixteen},
+        {".raw", 0, wide, wide},
+        {".raw", 0, {-100, 100}, {-100, 100}},
+        {".raw", 0, {-8388608, 8388607}, {-8388608, 8388607}},
+        {".WAV", 0, sixteen, sixteen},
+        {".wav", 0, {0, 200, 255}, {0, 200, 255}},
+        {".wav", 0, {}, {}},
+        // A binary body keeps the low 16 bits, read back signed.
+        {".sam", 'b', {65535, 0x12345}, {-1, 0x2345}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.suffix) + " " + std::to_string(c.values.size()));
+        RoundTrip r = round_trip(scratch(c.suffix), c.values, c.encoding);
+        EXPECT_EQ(r.saved, 1);
+        EXPECT_EQ(r.loaded, 1);
+        EXPECT_EQ(r.values, c.expected);
+    }
+}
+
+TEST(SamLoad, SetsTheFormatOfWhatItRead)
+{
+    struct Case {
+        const char *suffix;
+        Values values;
+        uint8_t encoding;
+        int32_t bits;
+        uint8_t byte_order;
+        uint8_t signedness;
+    };
+    const Case cases[] = {
+        {".sam", {1}, 'b', 16, 'l', 's'},     {".sam", {1}, 'a', 16, 'l', 's'},
+        {".raw", {70000}, 'b', 24, 'm', 's'}, {".wav", {-1}, 0, 16, 'l', 's'},
+        {".wav", {1}, 0, 8, 'l', 'u'},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.suffix) + " " + std::to_string(c.bits));
+        std::string path = scratch(c.suffix);
+        SampleFile *out = file_named(path);
+        out->sample = sample_of(c.values);
+        out->encoding = c.encoding;
+        ASSERT_EQ(sam_save(out), 1);
+        sam_destroy(&out);
+        SampleFile *in = file_named(path);
+        ASSERT_EQ(sam_load(in), 1);
+        EXPECT_EQ(in->channels, 1);
+        EXPECT_EQ(in->bits, c.bits);
+        EXPECT_EQ(in->byte_order, c.byte_order);
+        EXPECT_EQ(in->signedness, c.signedness);
+        if (c.encoding) {
+            EXPECT_EQ(in->encoding | 0x20, c.encoding | 0x20);
+        }
+        sam_destroy(&in);
+    }
+}
+
+// Files laid out as the general header scan describes: the tag, an encoding and a
+// signedness letter and three numbers (bits, value count, channels) in any order,
+// then unsigned values, most significant byte first.
+TEST(SamRead, ScansAnyHeaderOfTagLettersAndNumbers)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        Values expected;
+        int32_t bits;
+        int32_t channels;
+        uint8_t encoding;
+        uint8_t signedness;
+    };
+    const Case cases[] = {
+        {"binary 16",
+         "SAM\nbinary\nsigned\n16\n2\n1\n\x12\x34\xFF\xFE"s,
+         {0x1234, 0xFFFE},
+         16,
+         1,
+         'b',
+         's'},
+        {"comment line",
+         "# made by hand\nSAM ASCII unsigned 8 3 2\n1 -2 300 4",
+         {1, 2, 300},
+         8,
+         2,
+         'A',
+         'S'},
+        {"one line", "sam b u 8 2 1\n\x01\xFF"s, {1, 255}, 8, 1, 'b', 'u'},
+        {"24 bits", "SAM b s 24 1 1 \x01\x02\x03"s, {0x010203}, 24, 1, 'b', 's'},
+        {"32 bits", "SAM b s 32 1 1 \xFF\xFF\xFF\xFE", {-2}, 32, 1, 'b', 's'},
+        // The character after a number goes with it: this 's' is no signedness.
+        {"run end", "SAM b 8s 1 1 sA", {'A'}, 8, 1, 'b', 's'},
+        // "SSAM": the second S is used up by the failed tag test, then the tag is found.
+        {"tag retry", "SSSAM b s 8 1 1\nz", {'z'}, 8, 1, 'b', 's'},
+        {"bits zero", "SAM b s 0 2 1 xy", {'x', 'y'}, 0, 1, 'b', 's'},
+        // A body that ends early keeps what was read; a cut value is dropped.
+        {"short body", "SAM b s 16 3 1\n\x00\x01\x00\x02\x00"s, {1, 2}, 16, 1, 'b', 's'},
+        {"absurd count", "SAM b s 8 4294967295 1\nabc", {'a', 'b', 'c'}, 8, 1, 'b', 's'},
+        {"decimal ends", "SAM a s 16 5 1\n7 8", {7, 8}, 16, 1, 'a', 's'},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = scratch(".sam");
+        write_bytes(path, c.bytes);
+        SampleFile *f = file_named(path);
+        ASSERT_EQ(sam_read(f), 1);
+        EXPECT_EQ(values_of(f->sample), c.expected);
+        EXPECT_EQ(f->bits, c.bits);
+        EXPECT_EQ(f->channels, c.channels);
+        EXPECT_EQ(f->encoding, c.encoding);
+        EXPECT_EQ(f->signedness, c.signedness);
+        EXPECT_EQ(f->byte_order, 'm');
+        EXPECT_EQ(f->stream, nullptr);
+        sam_destroy(&f);
+    }
+}
+
+TEST(SamRead, RefusesIncompleteOrUndecodableHeaders)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"five items", "SAM b s 16 2"},
+        {"no tag", "SXM b s 16 2 1 xxxx"},
+        {"comment to end", "SAM b s 16 2 # 1"},
+        {"wider than 32 bits", "SAM b s 40 1 1 xxxxx"},
+        // Short-form lines followed by more bytes than its values need.
+        {"short form too long", "SAM\nbinary\n1\n8\n\x01\x02"s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = scratch(".sam");
+        write_bytes(path, c.bytes);
+        SampleFile *f = file_named(path);
+        Sample *before = sample_of({9});
+        f->sample = before;
+        f->bits = 3;
+        EXPECT_EQ(sam_read(f), 0);
+        EXPECT_EQ(f->sample, before); // untouched
+        EXPECT_EQ(f->bits, 3);
+        EXPECT_EQ(f->stream, nullptr);
+        sam_destroy(&f);
+    }
+    SampleFile *missing = file_named(scratch(".does-not-exist"));
+    EXPECT_EQ(sam_read(missing), 0);
+    sam_destroy(&missing);
+    EXPECT_EQ(sam_read(nullptr), 0);
+}
+
+TEST(SamRead, WriterLayoutsCutShortKeepTheValuesRead)
+{
+    struct Case {
+        std::string bytes;
+        Values expected;
+    };
+    const Case cases[] = {
+        {std::string("SAM\nbinary\n") + full_header_lines + "3\n" + "\x01\x00\xFF"s, {1}},
+        {std::string("SAM\nASCII\n") + full_header_lines + "9\n-4\n5", {-4, 5}},
+        {"SAM\nbinary\n3\n16\n\xFF\xFE\x00"s, {-2}},
+        {"SAM\nbinary\n4000000000\n8\n\x05"s, {5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::string path = scratch(".sam");
+        write_bytes(path, c.bytes);
+        SampleFile *f = file_named(path);
+        EXPECT_EQ(sam_read(f), 1);
+        EXPECT_EQ(values_of(f->sample), c.expected);
+        sam_destroy(&f);
+    }
+}
+
+TEST(SamReadWav, DecodesCanonicalPcm)
+{
+    std::string lower_case = wav_header(1, 1, 8, 1);
+    lower_case.replace(0, 4, "riff").replace(8, 8, "waveFMT_").replace(36, 4, "DaTa");
+    struct Case {
+        const char *name;
+        std::string bytes;
+        Values expected;
+        int32_t channels;
+        int32_t bits;
+        uint8_t signedness;
+    };
+    const Case cases[] = {
+        {"16-bit", wav_header(1, 1, 16, 4) + "\x00\x80\xFF\x7F"s, {-32768, 32767}, 1, 16, 's'},
+        {"8-bit", wav_header(1, 1, 8, 2) + "\x80\xFF", {128, 255}, 1, 8, 'u'},
+        {"stereo",
+         wav_header(1, 2, 16, 8) + "\x01\x00\x02\x00\x03\x00\x04\x00"s,
+         {1, 2, 3, 4},
+         2,
+         16,
+         's'},
+        {"any letter case", lower_case + "\x07", {7}, 1, 8, 'u'},
+        // The data size wins over extra bytes, the file end over the data size.
+        {"trailing bytes", wav_header(1, 1, 8, 1) + "\x01\x02", {1}, 1, 8, 'u'},
+        {"announces more", wav_header(1, 1, 16, 1000) + "\x05\x00\x06"s, {5}, 1, 16, 's'},
+        {"odd size", wav_header(1, 1, 16, 3) + "\x05\x00\x06\x00"s, {5}, 1, 16, 's'},
+        {"negative size", wav_header(1, 1, 8, 0x80000000u) + "\x01", {}, 1, 8, 'u'},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = scratch(".wav");
+        write_bytes(path, c.bytes);
+        SampleFile *f = file_named(path);
+        ASSERT_EQ(sam_read_wav(f), 1);
+        EXPECT_EQ(values_of(f->sample), c.expected);
+        EXPECT_EQ(f->channels, c.channels);
+        EXPECT_EQ(f->bits, c.bits);
+        EXPECT_EQ(f->signedness, c.signedness);
+        EXPECT_EQ(f->byte_order, 'l');
+        EXPECT_EQ(f->stream, nullptr);
+        sam_destroy(&f);
+    }
+}
+
+TEST(SamReadWav, RefusesWhatItCannotDecode)
+{
+    std::string list_first = wav_header(1, 1, 16, 2);
+    list_first.replace(36, 4, "LIST");
+    struct Case {
+        const char *name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"float", wav_header(3, 1, 32, 4) + "abcd"},
+        {"24-bit", wav_header(1, 1, 24, 3) + "abc"},
+        {"4-bit", wav_header(1, 1, 4, 1) + "a"},
+        {"0-bit", wav_header(1, 1, 0, 1) + "a"},
+        {"chunk before data", list_first + "ab"},
+        {"43 bytes", wav_header(1, 1, 8, 0).substr(0, 43)},
+        {"no size", wav_header(1, 1, 8, 0).substr(0, 40)},
+        {"not RIFF", "RIFX" + wav_header(1, 1, 8, 1).substr(4) + "a"},
+        {"empty", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = scratch(".wav");
+        write_bytes(path, c.bytes);
+        SampleFile *f = file_named(path);
+        EXPECT_EQ(sam_read_wav(f), 0);
+        EXPECT_EQ(f->sample, nullptr);
+        EXPECT_EQ(f->stream, nullptr);
+        sam_destroy(&f);
+    }
+}
+
+TEST(SamReadRaw, CombinesBytesByOrderWithoutSignOrScale)
+{
+    const std::string bytes("\x01\x02\x03\x04\xFF", 5);
+    struct Case {
+        int32_t bits;
+        uint8_t order;
+        Values expected;
+    };
+    const Case cases[] = {
+        {8, 'l', {1, 2, 3, 4, 255}}, {16, 'l', {0x0201, 0x0403}}, // the odd last byte is dropped
+        {16, 'm', {0x0102, 0x0304}}, {16, 'x', {1, 3}}, // any other order: the first byte alone
+        {24, 'm', {0x010203}},       {32, 'l', {0x04030201}},     {32, 'm', {0x01020304}},
+    };
+    std::string path = scratch(".pcm");
+    write_bytes(path, bytes);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + static_cast<char>(c.order));
+        SampleFile *f = file_named(path);
+        f->bits = c.bits;
+        f->byte_order = c.order;
+        ASSERT_EQ(sam_read_raw(f), 1);
+        EXPECT_EQ(values_of(f->sample), c.expected);
+        sam_destroy(&f);
+    }
+    write_bytes(path, "\xFF\xFF\xFF\xFF");
+    SampleFile *f = file_named(path);
+    f->bits = 32;
+    f->byte_order = 'l';
+    ASSERT_EQ(sam_read_raw(f), 1);
+    EXPECT_EQ(values_of(f->sample), Values{-1});
+    // Widths it cannot decode are refused, also with a supplied stream, which is closed.
+    for (int32_t bits : {0, 4, 12, 40, -8}) {
+        f->bits = bits;
+        f->stream = std::fopen(path.c_str(), "r");
+        EXPECT_EQ(sam_read_raw(f), 0);
+        EXPECT_EQ(f->stream, nullptr);
+    }
+    EXPECT_EQ(values_of(f->sample), Values{-1});
+    sam_destroy(&f);
+}
+
+TEST(SamLoad, TriesTheOtherReadersInOrder)
+{
+    // A WAV under a .sam name, and a SAM file under a .wav name.
+    std::string wav = scratch(".sam");
+    write_bytes(wav, wav_header(1, 1, 8, 1) + "\x09");
+    SampleFile *f = file_named(wav);
+    EXPECT_EQ(sam_load(f), 1);
+    EXPECT_EQ(values_of(f->sample), Values{9});
+    sam_destroy(&f);
+
+    std::string sam = scratch(".wav");
+    write_bytes(sam, "SAM b s 8 1 1\nq");
+    f = file_named(sam);
+    EXPECT_EQ(sam_load(f), 1);
+    EXPECT_EQ(values_of(f->sample), Values{'q'});
+    sam_destroy(&f);
+
+    // A floating-point WAV is refused; headerless PCM reads it with the caller's
+    // width, which the failed header scans have left alone.
+    std::string floats = scratch("float.wav");
+    write_bytes(floats, wav_header(3, 1, 32, 4) + "abcd");
+    f = file_named(floats);
+    f->bits = 16;
+    f->byte_order = 'l';
+    EXPECT_EQ(sam_load(f), 1);
+    EXPECT_EQ(f->sample->length, 24);
+    EXPECT_EQ(f->bits, 16);
+    sam_destroy(&f);
+
+    // Nothing reads it without a width for headerless PCM.
+    f = file_named(floats);
+    EXPECT_EQ(sam_load(f), 0);
+    EXPECT_EQ(f->sample, nullptr);
+    sam_destroy(&f);
+    EXPECT_EQ(sam_load(nullptr), 0);
+}
+
+TEST(SamDestroy, ReleasesEverythingAndClearsThePointer)
+{
+    SampleFile *f = file_named(scratch(".sam"));
+    f->sample = sample_of({1, 2});
+    f->stream = std::tmpfile();
+    sam_destroy(&f); // leak and descriptor checks run under the sanitizers
+    EXPECT_EQ(f, nullptr);
+    sam_destroy(&f);
+    sam_destroy(nullptr);
+}
