@@ -1,0 +1,104 @@
+#!/bin/bash
+# kelp6000-sound from the outside: info, convert between the formats, play
+# through SDL's disk audio driver (also with no display), and the failures.
+# Arguments: the demo, the build directory, the source directory.
+set -u
+tool="$2/kelp6000-sound"
+work=$(mktemp -d "$2/sound_tool.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+# expect STATUS COMMAND...: runs it with stdout in out.txt and stderr in err.txt.
+expect() {
+    local want=$1
+    shift
+    "$@" >out.txt 2>err.txt
+    local got=$?
+    [ "$got" -eq "$want" ] || fail "$* exited $got, not $want: $(cat err.txt)"
+}
+hex() {
+    od -An -v -tx1 "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'
+}
+same() { # same WHAT GOT WANTED
+    [ "$2" == "$3" ] || fail "$1: got '$2', wanted '$3'"
+}
+
+# The values 1, -2 and 300 in SAM's full form with a decimal body.
+printf 'SAM\nASCII\nsigned\nbits 16\nlittle endian\nchanels 1\n3\n1\n-2\n300\n' >a.sam
+values_le="01 00 fe ff 2c 01"
+
+expect 0 "$tool" info a.sam
+same "info a.sam" "$(cat out.txt)" "$(printf 'format: SAM decimal\nchannels: 1\nbits: 16\nvalues: 3')"
+
+expect 0 "$tool" convert a.sam a.wav
+same "a.wav data" "$(hex a.wav | cut -c133-)" "$values_le"
+expect 0 "$tool" info a.wav
+same "info a.wav" "$(cat out.txt)" "$(printf 'format: WAV\nchannels: 1\nbits: 16\nvalues: 3')"
+
+# *.raw is SAM's short form: count and width lines, values most significant byte first.
+expect 0 "$tool" convert a.wav b.raw
+same "b.raw" "$(hex b.raw)" "$(printf 'SAM\nbinary\n3\n16\n' | od -An -v -tx1 | tr -s ' \n' '  ' |
+    sed 's/^ //; s/ $//') 00 01 ff fe 01 2c"
+expect 0 "$tool" convert b.raw c.sam
+expect 0 "$tool" info c.sam
+same "info c.sam" "$(head -1 out.txt)" "format: SAM binary"
+# A decimal input stays decimal, so no bits are lost.
+expect 0 "$tool" convert a.sam d.sam
+cmp -s a.sam d.sam || fail "decimal SAM did not convert to itself"
+
+# Playing writes the low 16 bits of every value, least significant byte first,
+# file after file. The disk driver may first write silent buffers, so leading
+# zero bytes are skipped; after the values there is only silence.
+check_played() { # check_played FILE WHAT
+    local played
+    played=$(hex "$1" | sed 's/^\(00 \)*//')
+    same "$2" "${played:0:35}" "$values_le $values_le"
+    [ -z "$(echo "${played:36}" | tr -d ' 0')" ] || fail "$2: more than the values was played"
+}
+export SDL_DISKAUDIODELAY=10
+expect 0 env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=played.raw "$tool" play a.sam b.raw
+check_played played.raw "play a.sam b.raw"
+# SDL's X11 video fails without a display; playing needs no window.
+expect 0 env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=nodisplay.raw \
+    "$tool" play a.wav c.sam
+check_played nodisplay.raw "play with no display"
+expect 0 env SDL_AUDIODRIVER=dummy "$tool" play a.sam
+
+# Headerless PCM is read only when its layout is given.
+printf '\x01\x02\x03\x04\x05' >p.bin
+expect 1 "$tool" info p.bin
+grep -q 'p.bin: not a sample file' err.txt || fail "unknown file: $(cat err.txt)"
+expect 0 "$tool" --pcm 16m info p.bin
+same "info --pcm" "$(cat out.txt)" "$(printf 'format: headerless PCM\nchannels: 1\nbits: 16\nvalues: 2')"
+expect 0 "$tool" --pcm 16m convert p.bin p.raw
+same "p.raw values" "$(hex p.raw | cut -c49-)" "01 02 03 04"
+expect 0 "$tool" --pcm 8 info p.bin
+same "info --pcm 8" "$(tail -1 out.txt)" "values: 5"
+
+# Failures: usage errors exit with 2, unreadable files and failed writes with 1.
+expect 2 "$tool"
+expect 2 "$tool" info
+expect 2 "$tool" info a.sam b.raw
+expect 2 "$tool" convert a.sam
+expect 2 "$tool" shuffle a.sam
+expect 2 "$tool" --pcm 12 info p.bin
+expect 2 "$tool" --pcm 16x info p.bin
+expect 1 "$tool" info missing.sam
+grep -q 'missing.sam: No such file' err.txt || fail "missing file: $(cat err.txt)"
+expect 1 "$tool" convert missing.sam out.wav
+[ ! -e out.wav ] || fail "a failed convert left out.wav"
+expect 1 "$tool" convert a.sam no-such-dir/out.wav
+grep -q 'no-such-dir/out.wav: cannot write' err.txt || fail "unwritable: $(cat err.txt)"
+# Every file is read before the device opens: nothing plays.
+expect 1 env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=never.raw "$tool" play a.sam p.bin
+[ ! -e never.raw ] || fail "play opened the device despite an unreadable file"
+expect 1 env SDL_AUDIODRIVER=no-such-driver "$tool" play a.sam
+grep -q 'cannot open the sound output' err.txt || fail "no device: $(cat err.txt)"
+
+[ "$failures" -eq 0 ] && echo "sound tool: all checks passed"
+exit $((failures > 0))
