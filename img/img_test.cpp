@@ -267,8 +267,8 @@ TEST(ImgFade, WithoutBufferEveryPixelWriteReports)
 TEST(ImgWritePpm, WritesHeaderAndRgbBytes)
 {
     Owned img(2, 1, {0x12345678, 1});
-    ASSERT_EQ(img_write_ppm(img, "write.ppm"), 1);
-    EXPECT_EQ(slurp("write.ppm"), std::string("P6\n2 1\n255\n\x34\x56\x78\0\0\x01", 17));
+    ASSERT_EQ(img_write_ppm(img, "img_write.ppm"), 1);
+    EXPECT_EQ(slurp("img_write.ppm"), std::string("P6\n2 1\n255\n\x34\x56\x78\0\0\x01", 17));
 }
 
 TEST(ImgWritePpm, RefusesWhatCannotBeWritten)
@@ -276,12 +276,12 @@ TEST(ImgWritePpm, RefusesWhatCannotBeWritten)
     Owned empty(0, 4);
     Image bare{2, 2, nullptr};
     Owned img(2, 1);
-    EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(empty, "empty.ppm"), 0); }), 1);
-    EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(&bare, "bare.ppm"), 0); }), 1);
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(empty, "img_empty.ppm"), 0); }), 1);
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(&bare, "img_bare.ppm"), 0); }), 1);
     EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(img, nullptr), 0); }), 1);
     EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(img, "no/such/dir/x.ppm"), 0); }), 1);
     struct stat st;
-    EXPECT_NE(stat("empty.ppm", &st), 0);
+    EXPECT_NE(stat("img_empty.ppm", &st), 0);
 }
 
 TEST(ImgWritePpm, FullDeviceIsAFailureNotASuccess)
@@ -303,13 +303,13 @@ TEST(ImgWritePpm, RemovesTheFileWhenTheDiskFillsUp)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     Owned img(64, 64);
     int result = -1;
-    int lines = reports([&] { result = img_write_ppm(img, "full.ppm"); });
+    int lines = reports([&] { result = img_write_ppm(img, "img_full.ppm"); });
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(lines, 1);
     struct stat st;
-    EXPECT_NE(stat("full.ppm", &st), 0);
+    EXPECT_NE(stat("img_full.ppm", &st), 0);
 }
 
 // ---- PNM readers ----
@@ -449,8 +449,8 @@ TEST(ImgReadPpm, FileRulesForBitmapsAndNumbers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        spit("read.pnm", c.data);
-        Owned img(img_read_ppm("read.pnm"));
+        spit("img_read.pnm", c.data);
+        Owned img(img_read_ppm("img_read.pnm"));
         ASSERT_NE(img.img, nullptr);
         EXPECT_EQ(img->width, c.w);
         EXPECT_EQ(img->height, c.h);
@@ -464,24 +464,24 @@ TEST(ImgReadPpm, ShortEmptyOrBadFilesFailWithAReport)
     const std::string bad[] = {"", "P1 4 1 0110", "P7 1 1 255 x", "P6 0 1 255 ", "garbage"};
     for (const std::string &data : bad) {
         SCOPED_TRACE(data);
-        spit("bad.pnm", data);
-        EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("bad.pnm"), nullptr); }), 1);
+        spit("img_bad.pnm", data);
+        EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("img_bad.pnm"), nullptr); }), 1);
     }
     const std::string full("P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06", 17);
     for (size_t n = 0; n < full.size(); ++n) {
         SCOPED_TRACE(n);
-        spit("short.pnm", full.substr(0, n));
-        EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("short.pnm"), nullptr); }), 1);
+        spit("img_short.pnm", full.substr(0, n));
+        EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("img_short.pnm"), nullptr); }), 1);
     }
-    EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("missing.pnm"), nullptr); }), 1);
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("img_missing.pnm"), nullptr); }), 1);
     EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm(nullptr), nullptr); }), 1);
 }
 
 TEST(ImgReadPpm, ReadsBackWhatTheWriterWrote)
 {
     Owned img(3, 2, {0x01020304, 0xffffff, 0, 0x800080, 0x0000ff, 0x123456});
-    ASSERT_EQ(img_write_ppm(img, "round.ppm"), 1);
-    Owned back(img_read_ppm("round.ppm"));
+    ASSERT_EQ(img_write_ppm(img, "img_round.ppm"), 1);
+    Owned back(img_read_ppm("img_round.ppm"));
     ASSERT_NE(back.img, nullptr);
     EXPECT_EQ(back.pixels(), (Pixels{0x020304, 0xffffff, 0, 0x800080, 0x0000ff, 0x123456}));
 }
@@ -822,4 +822,294 @@ TEST(ImgCompositing, RefusalsReportOnceAndChangeNothing)
     Owned flat(0, 1), thin(1, 0);
     EXPECT_EQ(reports([&] { img_blit_row_wrap(src, flat, 0, 0, 3); }), 0);
     EXPECT_EQ(reports([&] { img_blit_column_wrap(src, thin, 0, 0, 3); }), 0);
+}
+
+// ---- Drawing ----
+
+TEST(ImgRect, OutlinesAndFillsBoxesWhollyInside)
+{
+    Owned frame(4, 3);
+    img_draw_rect(frame, 0, 0, 4, 3, 5);
+    EXPECT_EQ(frame.pixels(), (Pixels{5, 5, 5, 5, 5, 0, 0, 5, 5, 5, 5, 5}));
+    Owned line(4, 3);
+    img_draw_rect(line, 1, 1, 3, 1, 6); // one pixel high: a single line
+    EXPECT_EQ(line.pixels(), (Pixels{0, 0, 0, 0, 0, 6, 6, 6, 0, 0, 0, 0}));
+    Owned fill(4, 3);
+    img_fill_rect(fill, 1, 0, 2, 2, 7);
+    img_fill_rect(fill, 3, 2, 1, 1, 8);
+    EXPECT_EQ(fill.pixels(), (Pixels{0, 7, 7, 0, 0, 7, 7, 0, 0, 0, 0, 8}));
+}
+
+TEST(ImgRect, RefusesBoxesNotWhollyInside)
+{
+    struct Case {
+        int32_t x, y, w, h;
+    };
+    const Case cases[] = {
+        {0, 0, 5, 3}, {0, 0, 4, 4}, {-1, 0, 2, 2}, {0, -1, 2, 2},        {4, 0, 1, 1},
+        {0, 3, 1, 1}, {0, 0, 0, 1}, {0, 0, 1, 0},  {1, 1, INT32_MAX, 1}, {1, 1, 1, INT32_MAX},
+    };
+    Owned img(4, 3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        EXPECT_EQ(reports([&] { img_draw_rect(img, c.x, c.y, c.w, c.h, 1); }), 1);
+        EXPECT_EQ(reports([&] { img_fill_rect(img, c.x, c.y, c.w, c.h, 1); }), 1);
+    }
+    EXPECT_EQ(img.pixels(), Pixels(12, 0));
+    EXPECT_EQ(reports([] { img_fill_rect(nullptr, 0, 0, 1, 1, 1); }), 1);
+}
+
+TEST(ImgCircle, PlotsTheQuarterTableMirrored)
+{
+    Owned dot(10, 10);
+    img_draw_circle(dot, 5, 5, 1, 3);
+    Pixels expected(100, 0);
+    expected[5 * 10 + 4] = expected[5 * 10 + 5] = 3;
+    EXPECT_EQ(dot.pixels(), expected);
+
+    Owned ring(16, 16);
+    img_draw_circle(ring, 8, 8, 4, 1);
+    // Offsets reach 3 (32766 x 4 >> 15); right-hand points sit one column left.
+    for (auto [x, y] : {std::pair{10, 8}, std::pair{5, 8}, std::pair{7, 11}, std::pair{8, 11},
+                        std::pair{7, 5}, std::pair{8, 5}})
+        EXPECT_EQ(img_get_pixel(ring, x, y), 1u) << x << "," << y;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x) {
+            const uint32_t p = img_get_pixel(ring, x, y);
+            EXPECT_EQ(p, img_get_pixel(ring, 15 - x, y)) << "mirror of " << x << "," << y;
+            EXPECT_EQ(p, img_get_pixel(ring, x, 16 - y)) << "flip of " << x << "," << y;
+            if (x < 5 || x > 10 || y < 5 || y > 11) {
+                EXPECT_EQ(p, 0u) << x << "," << y;
+            }
+        }
+}
+
+TEST(ImgCircle, ClipsPointsButRefusesCentresOutside)
+{
+    Owned img(8, 8);
+    img_draw_circle(img, 0, 0, 100000, 1); // every point far outside: nothing drawn
+    img_draw_circle(img, 7, 7, 3, 2); // offsets reach 2; points right of or below 7 fall off
+    EXPECT_EQ(img_get_pixel(img, 5, 7), 2u);
+    EXPECT_EQ(img_get_pixel(img, 7, 5), 2u);
+    EXPECT_EQ(img_get_pixel(img, 0, 0), 0u);
+    Owned fresh(8, 8);
+    const int32_t refused[][3] = {{-1, 4, 3}, {4, -1, 3}, {8, 4, 3}, {4, 8, 3}, {4, 4, 0}};
+    for (const auto &c : refused) {
+        SCOPED_TRACE(testing::Message() << c[0] << "," << c[1] << " r " << c[2]);
+        EXPECT_EQ(reports([&] { img_draw_circle(fresh, c[0], c[1], c[2], 1); }), 1);
+    }
+    EXPECT_EQ(fresh.pixels(), Pixels(64, 0));
+}
+
+TEST(ImgLinePoints, StepsTheMinorAxisWhenTheErrorReachesZero)
+{
+    struct Case {
+        int32_t x0, y0, x1, y1;
+        std::vector<int32_t> list;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 1, {8, 0, 0, 1, 1, 2, 1, 3, 1}},
+        {3, 1, 0, 0, {8, 3, 1, 2, 0, 1, 0, 0, 0}},
+        {0, 0, 2, 2, {6, 0, 0, 1, 1, 2, 2}},
+        {2, 2, 2, 2, {2, 2, 2}},
+        {0, 0, -1, -3, {8, 0, 0, -1, -1, -1, -2, -1, -3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1);
+        int32_t *list = img_line_points(c.x0, c.y0, c.x1, c.y1);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(std::vector<int32_t>(list, list + 1 + list[0]), c.list);
+        std::free(list);
+    }
+    // A count of 2n + 2 that cannot fit its 32-bit element gives no list.
+    EXPECT_EQ(img_line_points(INT32_MIN, 0, INT32_MAX, 0), nullptr);
+}
+
+TEST(ImgLineRuns, BuildsTheRunTable)
+{
+    struct Case {
+        int32_t a, b;
+        std::vector<int32_t> runs;
+    };
+    const Case cases[] = {
+        {5, 2, {3, 2, 1}},    {-2, 5, {3, 2, 1}},      {4, 0, {5}},
+        {7, 3, {3, 2, 2, 1}}, {4, 4, {1, 1, 1, 1, 1}}, {0, 0, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
+        int32_t *runs = img_line_runs(c.a, c.b);
+        ASSERT_NE(runs, nullptr);
+        EXPECT_EQ(std::vector<int32_t>(runs, runs + c.runs.size()), c.runs);
+        std::free(runs);
+    }
+    int32_t *runs = img_line_runs(256, 192);
+    ASSERT_NE(runs, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(runs, runs + 6), (std::vector<int32_t>{2, 1, 1, 2, 1, 1}));
+    int32_t sum = 0;
+    for (int i = 0; i < 192; ++i) {
+        EXPECT_TRUE(runs[i] == 1 || runs[i] == 2) << i;
+        sum += runs[i];
+    }
+    EXPECT_EQ(sum, 256);
+    EXPECT_EQ(runs[192], 1);
+    std::free(runs);
+    EXPECT_EQ(img_line_runs(INT32_MIN, 0), nullptr); // its counter would overflow
+}
+
+// ---- Resampling ----
+
+namespace
+{
+
+uint32_t at(int32_t x, int32_t y)
+{
+    return 0x100000 | static_cast<uint32_t>(y) << 12 | static_cast<uint32_t>(x);
+}
+
+// Pixel (x, y) of a test picture names its own position.
+void number(Image *img)
+{
+    for (int32_t y = 0; y < img->height; ++y)
+        for (int32_t x = 0; x < img->width; ++x)
+            img->pixels[y * img->width + x] = at(x, y);
+}
+
+} // namespace
+
+TEST(ImgScale, MapsEachAxisThroughItsRunTable)
+{
+    struct Case {
+        const char *name;
+        int32_t sw, sh, dw, dh;
+        Pixels pixels; // as positions in the source
+    };
+    const Case cases[] = {
+        {"enlarge a row", 2, 1, 5, 1, {at(0, 0), at(0, 0), at(0, 0), at(1, 0), at(1, 0)}},
+        {"shrink a row keeps the last of each run", 5, 1, 2, 1, {at(2, 0), at(4, 0)}},
+        {"both enlarged",
+         2,
+         2,
+         3,
+         3,
+         {at(0, 0), at(0, 0), at(1, 0), at(0, 0), at(0, 0), at(1, 0), at(0, 1), at(0, 1),
+          at(1, 1)}},
+        {"height shrunk: first row of each run",
+         1,
+         5,
+         2,
+         2,
+         {at(0, 0), at(0, 0), at(0, 3), at(0, 3)}},
+        {"both shrunk: last row and column", 5, 5, 2, 2, {at(2, 2), at(4, 2), at(2, 4), at(4, 4)}},
+        {"width shrunk, height enlarged",
+         5,
+         2,
+         2,
+         3,
+         {at(2, 0), at(4, 0), at(2, 0), at(4, 0), at(2, 1), at(4, 1)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Owned src(c.sw, c.sh), dst(c.dw, c.dh);
+        number(src);
+        img_scale(src, dst);
+        EXPECT_EQ(dst.pixels(), c.pixels);
+    }
+}
+
+TEST(ImgScale, DemoSizesKeepTheRunPatterns)
+{
+    Owned square(256, 256), wide(256, 192);
+    number(square);
+    img_scale(square, wide);
+    // Every column stays; rows 1, 5, 9, ... are dropped.
+    int32_t q = 0;
+    for (int32_t r = 0; r < 256; ++r) {
+        if (r % 4 == 1)
+            continue;
+        ASSERT_EQ(img_get_pixel(wide, 0, q), at(0, r)) << "row " << q;
+        ASSERT_EQ(img_get_pixel(wide, 255, q), at(255, r)) << "row " << q;
+        ++q;
+    }
+    EXPECT_EQ(q, 192);
+
+    Owned logo(550, 244), fitted(192, 208);
+    number(logo);
+    img_scale(logo, fitted);
+    // X begins 3, 3, 3, 3, 3, 3, 3, 2 and Y begins 2, 1, 1, 1, 1, 2.
+    const int32_t columns[] = {2, 5, 8, 11, 14, 17, 20, 22};
+    const int32_t rows[] = {1, 2, 3, 4, 5, 7};
+    for (int32_t x = 0; x < 8; ++x)
+        EXPECT_EQ(img_get_pixel(fitted, x, 0), at(columns[x], 1)) << x;
+    for (int32_t y = 0; y < 6; ++y)
+        EXPECT_EQ(img_get_pixel(fitted, 0, y), at(2, rows[y])) << y;
+    EXPECT_EQ(img_get_pixel(fitted, 191, 207), at(549, 243));
+}
+
+TEST(ImgScale, EqualSizesCopyAndDegenerateImagesChangeNothing)
+{
+    Owned src(3, 2), same(3, 2);
+    number(src);
+    img_scale(src, same);
+    EXPECT_EQ(img_compare(src, same), 1);
+    img_scale(src, src);
+    EXPECT_EQ(same.pixels(), src.pixels());
+
+    Owned empty(0, 0), flat(0, 2), dst(2, 2, {1, 2, 3, 4});
+    Image bare{3, 2, nullptr};
+    EXPECT_EQ(reports([&] { img_scale(src, empty); }), 0);
+    EXPECT_EQ(reports([&] { img_scale(flat, dst); }), 0);
+    EXPECT_EQ(reports([&] { img_scale(&bare, dst); }), 0);
+    EXPECT_EQ(dst.pixels(), (Pixels{1, 2, 3, 4}));
+    Image negative{-2, 2, dst->pixels};
+    EXPECT_EQ(reports([&] { img_scale(src, &negative); }), 1);
+    EXPECT_EQ(reports([&] { img_scale(nullptr, dst); }), 1);
+    EXPECT_EQ(reports([&] { img_scale(src, nullptr); }), 1);
+    EXPECT_EQ(dst.pixels(), (Pixels{1, 2, 3, 4}));
+}
+
+TEST(ImgRotate, GrowsBySquareRootOfTwoAndLeavesCornersBlack)
+{
+    Owned src(100, 50, Pixels(5000, 7));
+    Owned turned(img_rotate(src, 100));
+    ASSERT_NE(turned.img, nullptr);
+    EXPECT_EQ(turned->width, 141);
+    EXPECT_EQ(turned->height, 70);
+    EXPECT_EQ(img_get_pixel(turned, 0, 0), 0u);
+    EXPECT_EQ(img_get_pixel(turned, 140, 69), 0u);
+    EXPECT_EQ(img_get_pixel(turned, 70, 35), 7u);
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_rotate(nullptr, 0), nullptr); }), 1);
+}
+
+TEST(ImgRotate, QuarterStepsTurnCounterClockwise)
+{
+    // A mark right of the centre of a 21 x 21 picture; the result is 29 x 29, centre (14, 14).
+    Owned src(21, 21);
+    img_fill_rect(src, 15, 9, 3, 3, 1);
+    struct Case {
+        int32_t angle;
+        int32_t x, y; // a result pixel that shows the mark
+    };
+    const Case cases[] = {{512, 20, 14}, {768, 14, 8}, {0, 8, 14}, {256, 14, 20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.angle);
+        Owned turned(img_rotate(src, c.angle));
+        ASSERT_NE(turned.img, nullptr);
+        EXPECT_EQ(turned->width, 29);
+        EXPECT_EQ(img_get_pixel(turned, c.x, c.y), 1u);
+        EXPECT_EQ(img_get_pixel(turned, 28 - c.x, 28 - c.y), 0u); // not mirrored
+    }
+}
+
+TEST(ImgRotate, AnglesRepeatEveryFullTurn)
+{
+    Owned src(9, 7);
+    number(src);
+    for (int32_t angle : {0, 37, 300, 1023}) {
+        SCOPED_TRACE(angle);
+        Owned base(img_rotate(src, angle));
+        for (int32_t other : {angle + 1024, angle - 1024, angle - 4096}) {
+            Owned same(img_rotate(src, other));
+            EXPECT_EQ(img_compare(base, same), 1) << other;
+        }
+    }
 }

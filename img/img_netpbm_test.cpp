@@ -1,0 +1,199 @@
+// Files made by the Netpbm tools must read as this system's pixels, and files we
+// write must be accepted and decoded by those tools. The tools run at test time.
+#include "img.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Pixels = std::vector<uint32_t>;
+
+// Runs a shell command; its standard output, or nothing when it failed.
+bool run(const std::string &command, std::string &out)
+{
+    out.clear();
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    return pclose(pipe) == 0;
+}
+
+std::string read_file(const char *path)
+{
+    std::string bytes;
+    if (FILE *f = std::fopen(path, "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+void make(const std::string &command)
+{
+    std::string out;
+    ASSERT_TRUE(run(command, out)) << command << " failed; is the netpbm package installed?";
+}
+
+// What Netpbm itself decodes a file to: the plain form's tokens, read here
+// without the image library. Bitmap bits come as separate digits.
+struct Plain {
+    char kind = 0; // '1', '2' or '3'
+    int width = 0, height = 0, maxval = 1;
+    std::vector<long> samples;
+};
+
+Plain decode_with_netpbm(const std::string &path)
+{
+    Plain p;
+    std::string text;
+    EXPECT_TRUE(run("pnmtoplainpnm " + path, text)) << path;
+    std::string tokens;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '#')
+            i = text.find('\n', i);
+        if (i == std::string::npos)
+            break;
+        tokens += text[i];
+    }
+    std::istringstream in(tokens);
+    std::string magic;
+    in >> magic >> p.width >> p.height;
+    p.kind = magic.size() == 2 ? magic[1] : 0;
+    if (p.kind != '1')
+        in >> p.maxval;
+    if (p.kind == '1') {
+        char bit;
+        while (in >> bit)
+            p.samples.push_back(bit - '0');
+    } else {
+        long v;
+        while (in >> v)
+            p.samples.push_back(v);
+    }
+    return p;
+}
+
+// The pixels this system's rules give for Netpbm's samples: a bit of 1 is
+// white, grey and colour samples are taken as they stand.
+Pixels expected_pixels(const Plain &p)
+{
+    Pixels px;
+    if (p.kind == '3') {
+        for (size_t i = 0; i + 2 < p.samples.size(); i += 3)
+            px.push_back(static_cast<uint32_t>(p.samples[i] << 16 | p.samples[i + 1] << 8 |
+                                               p.samples[i + 2]));
+    } else {
+        for (long v : p.samples)
+            px.push_back(p.kind == '1' ? (v ? 0xffffffu : 0u)
+                                       : static_cast<uint32_t>(v) * 0x010101);
+    }
+    return px;
+}
+
+Pixels pixels_of(const Image *img)
+{
+    return Pixels(img->pixels, img->pixels + static_cast<size_t>(img->width) * img->height);
+}
+
+} // namespace
+
+TEST(ImgNetpbm, RawAndPlainFilesFromTheToolsReadAsOurPixels)
+{
+    struct Case {
+        const char *name;
+        std::string command;
+        bool plain_readable; // plain bitmaps wider than 1 have no separators between pixels
+    };
+    const Case cases[] = {
+        {"colour", "ppmmake rgb:12/34/56 5 3", true},
+        {"pattern", "ppmpat -gingham2 -color=rgb:ff/00/00,rgb:00/00/ff 9 5", true},
+        {"grey ramp", "pgmramp -diagonal 13 7", true},
+        {"grey maxval 15", "pgmramp -lr -maxval 15 16 1", true},
+        {"bitmap checkers", "pbmmake -gray 13 3", false},
+        {"black bitmap", "pbmmake -black 10 2", false},
+        {"bitmap column", "pbmmake -gray 1 5", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        make(c.command + " > img_netpbm_raw.pnm");
+        make("pnmtoplainpnm img_netpbm_raw.pnm > img_netpbm_plain.pnm");
+        const Plain netpbm = decode_with_netpbm("img_netpbm_raw.pnm");
+        const Pixels expected = expected_pixels(netpbm);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(netpbm.width) * netpbm.height);
+
+        Image *raw = img_read_ppm("img_netpbm_raw.pnm");
+        ASSERT_NE(raw, nullptr);
+        EXPECT_EQ(raw->width, netpbm.width);
+        EXPECT_EQ(raw->height, netpbm.height);
+        EXPECT_EQ(pixels_of(raw), expected);
+
+        Image *plain = img_read_ppm("img_netpbm_plain.pnm");
+        EXPECT_EQ(plain != nullptr, c.plain_readable);
+        if (plain) {
+            EXPECT_EQ(pixels_of(plain), expected);
+            img_free(&plain);
+        }
+        // In memory every bitmap digit is a pixel, so the plain form always reads.
+        const std::string bytes = read_file("img_netpbm_plain.pnm");
+        Image *parsed = img_parse_ppm_bounded(bytes.data(), bytes.size());
+        ASSERT_NE(parsed, nullptr);
+        EXPECT_EQ(pixels_of(parsed), expected);
+        img_free(&parsed);
+        img_free(&raw);
+    }
+}
+
+TEST(ImgNetpbm, SpotValuesWhereTheConventionsDiffer)
+{
+    make("pbmmake -black 10 2 > img_netpbm_black.pbm");
+    Image *black = img_read_ppm("img_netpbm_black.pbm");
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black->width, 10); // the file reader skips the fill bits
+    EXPECT_EQ(pixels_of(black), Pixels(20, 0xffffff)) << "a set bit is white here";
+    img_free(&black);
+
+    make("pgmramp -lr -maxval 15 16 1 > img_netpbm_ramp.pgm");
+    Image *ramp = img_read_ppm("img_netpbm_ramp.pgm");
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_EQ(img_get_pixel(ramp, 15, 0), 0x0f0f0fu) << "the maxval is not applied";
+    img_free(&ramp);
+}
+
+TEST(ImgNetpbm, OurFilesAreAcceptedAndDecodeToTheSamePixels)
+{
+    Image *img = img_create();
+    img_resize(img, 3, 2);
+    const Pixels source = {0x12345678, 0xffffff, 0, 0x800080, 0x0000ff, 0x010203};
+    for (size_t i = 0; i < source.size(); ++i)
+        img->pixels[i] = source[i];
+    ASSERT_EQ(img_write_ppm(img, "img_netpbm_ours.ppm"), 1);
+    img_free(&img);
+
+    std::string info;
+    ASSERT_TRUE(run("pamfile img_netpbm_ours.ppm", info));
+    EXPECT_NE(info.find("PPM raw, 3 by 2"), std::string::npos) << info;
+    EXPECT_NE(info.find("maxval 255"), std::string::npos) << info;
+
+    const Plain netpbm = decode_with_netpbm("img_netpbm_ours.ppm");
+    EXPECT_EQ(netpbm.kind, '3');
+    EXPECT_EQ(netpbm.width, 3);
+    EXPECT_EQ(netpbm.height, 2);
+    Pixels without_top_byte = source;
+    for (uint32_t &p : without_top_byte)
+        p &= 0xffffff;
+    EXPECT_EQ(expected_pixels(netpbm), without_top_byte);
+}
