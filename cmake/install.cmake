@@ -19,5 +19,9 @@ install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/kelp6000ConfigVersion.cmake
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelp6000)
 
+# The .pc file finds the prefix from its own place, so that
+# `cmake --install --prefix DIR` gives a working file in any DIR.
+file(RELATIVE_PATH KELP_PC_TO_PREFIX "${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig" "${CMAKE_INSTALL_PREFIX}")
+string(REGEX REPLACE "/$" "" KELP_PC_TO_PREFIX "${KELP_PC_TO_PREFIX}")
 configure_file(cmake/kelp6000.pc.in ${CMAKE_CURRENT_BINARY_DIR}/kelp6000.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kelp6000.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

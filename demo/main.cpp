@@ -1,1 +1,6 @@
-int main(void) { return 0; }
+#include "demo.h"
+
+int main()
+{
+    return demo_main();
+}

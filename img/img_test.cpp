@@ -286,7 +286,7 @@ TEST(ImgWritePpm, RefusesWhatCannotBeWritten)
 
 TEST(ImgWritePpm, FullDeviceIsAFailureNotASuccess)
 {
-    Owned img(64, 64);
+    Owned img(2, 1); // small enough that only the flush at close can fail
     EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm(img, "/dev/full"), 0); }), 1);
     struct stat st;
     EXPECT_EQ(stat("/dev/full", &st), 0) << "a device must never be removed";
@@ -301,7 +301,7 @@ TEST(ImgWritePpm, RemovesTheFileWhenTheDiskFillsUp)
     small.rlim_cur = 1000;
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Owned img(64, 64);
+    Owned img(64, 64); // larger than the stream buffer: a write itself fails
     int result = -1;
     int lines = reports([&] { result = img_write_ppm(img, "img_full.ppm"); });
     setrlimit(RLIMIT_FSIZE, &old);
@@ -888,7 +888,7 @@ TEST(ImgCircle, ClipsPointsButRefusesCentresOutside)
 {
     Owned img(8, 8);
     img_draw_circle(img, 0, 0, 100000, 1); // every point far outside: nothing drawn
-    img_draw_circle(img, 7, 7, 3, 2); // offsets reach 2; points right of or below 7 fall off
+    img_draw_circle(img, 7, 7, 3, 2);      // offsets reach 2; points right of or below 7 fall off
     EXPECT_EQ(img_get_pixel(img, 5, 7), 2u);
     EXPECT_EQ(img_get_pixel(img, 7, 5), 2u);
     EXPECT_EQ(img_get_pixel(img, 0, 0), 0u);

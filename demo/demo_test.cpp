@@ -1,0 +1,346 @@
+#include "demo.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "fps.h"
+
+namespace
+{
+
+// Scene frames are driven through the pacer's clock: every tick reads it once,
+// after counting the frame and before the frame polls the keyboard, so events
+// pushed from here arrive in exactly that frame. Each tick is a steady 20 ms, so
+// the pacer never sleeps.
+uint32_t fake_now = 0;
+std::multimap<int32_t, SDL_Event> script; // events by the frame that polls them
+int32_t whiten_frame = -1;                // frame whose picture is made all white
+
+uint32_t scripted_clock()
+{
+    auto [first, last] = script.equal_range(fps_frames);
+    for (auto it = first; it != last; ++it)
+        SDL_PushEvent(&it->second);
+    if (fps_frames == whiten_frame)
+        for (int32_t i = 0; i < screen->width * screen->height; ++i)
+            screen->pixels[i] = 0xFFFFFF;
+    fake_now += 20000;
+    return fake_now;
+}
+
+void no_sleep(uint32_t) {}
+
+SDL_Event key(int sym, uint8_t type = SDL_KEYDOWN)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    return e;
+}
+
+SDL_Event quit_request()
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    return e;
+}
+
+void at(int32_t frame, SDL_Event e)
+{
+    script.emplace(frame, e);
+}
+
+uint32_t window_rgb(int x, int y)
+{
+    SDL_Surface *s = SDL_GetVideoSurface();
+    const uint8_t *p =
+        static_cast<uint8_t *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    uint32_t v = 0;
+    std::memcpy(&v, p, s->format->BytesPerPixel);
+    uint8_t r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return static_cast<uint32_t>(r) << 16 | g << 8 | b;
+}
+
+std::vector<std::string> files_named(const char *prefix)
+{
+    std::vector<std::string> names;
+    DIR *dir = opendir(".");
+    while (dirent *e = readdir(dir))
+        if (std::string(e->d_name).rfind(prefix, 0) == 0)
+            names.push_back(e->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class DemoTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        overlay_flags = 2;
+        background_mode = 3;
+        option_3 = option_2 = option_1 = 1;
+        scene_exit = capture_on = 0;
+        script.clear();
+        whiten_frame = -1;
+        fps_sleep_us = 0;
+        real_clock = fps_clock;
+        real_delay = fps_delay;
+        fps_clock = scripted_clock;
+        fps_delay = no_sleep;
+        // Files go to a directory of the test's own.
+        char tmpl[] = "demo-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        workdir = tmpl;
+        ASSERT_EQ(chdir(tmpl), 0);
+    }
+    void TearDown() override
+    {
+        if (display)
+            demo_shutdown();
+        fps_clock = real_clock;
+        fps_delay = real_delay;
+        for (const std::string &name : files_named(""))
+            unlink(name.c_str());
+        ASSERT_EQ(chdir(".."), 0);
+        rmdir(workdir.c_str());
+    }
+    // Starts the demo as the program does and lets frames run unpaced.
+    void start()
+    {
+        demo_init();
+        ASSERT_NE(sdldpy_surface, nullptr);
+        fps_target = 1000000;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    }
+    // Frames the scene ran.
+    int32_t run(void (*scene)(void))
+    {
+        const int32_t before = fps_frames;
+        scene();
+        return fps_frames - before;
+    }
+
+    uint32_t (*real_clock)(void) = nullptr;
+    void (*real_delay)(uint32_t) = nullptr;
+    std::string workdir;
+};
+
+TEST_F(DemoTest, ScenesRunTheirFullLengthWithNoKeys)
+{
+    start();
+    EXPECT_EQ(screen->width, 256);
+    EXPECT_EQ(screen->height, 256);
+    EXPECT_EQ(run(demo_scene_bars), 1001);
+    EXPECT_EQ(run(demo_scene_sinebars), 1501);
+    EXPECT_EQ(run(demo_scene_credits), 1000);
+    EXPECT_EQ(scene_exit, 0);
+    EXPECT_TRUE(files_named("KELP6000").empty());
+}
+
+TEST_F(DemoTest, QuitAndSkipKeysEndTheSceneAfterTheirFrame)
+{
+    struct Case {
+        const char *what;
+        void (*scene)(void);
+        std::vector<std::pair<int32_t, SDL_Event>>
+            events; // by frame of the scene, 0 = during the fade
+        int32_t frames;
+        uint8_t exit;
+    };
+    const Case cases[] = {
+        {"space in scene 1", demo_scene_bars, {{1, key(' ')}}, 1, 2},
+        {"q in scene 2", demo_scene_sinebars, {{700, key('q')}}, 700, 1},
+        {"Q in scene 3", demo_scene_credits, {{5, key('Q')}}, 5, 1},
+        {"Escape on the last frame", demo_scene_credits, {{1000, key(27)}}, 1000, 1},
+        {"space on scene 2's last frame", demo_scene_sinebars, {{1501, key(' ')}}, 1501, 2},
+        {"a key with no action", demo_scene_credits, {{3, key('x')}}, 1000, 0},
+        {"pressed and released in one frame",
+         demo_scene_credits,
+         {{9, key(' ')}, {9, key(' ', SDL_KEYUP)}},
+         1000,
+         0},
+        {"held through the fade", demo_scene_credits, {{0, key(' ')}}, 1, 2},
+        {"pressed and released during the fade",
+         demo_scene_credits,
+         {{0, key(' ')}, {0, key(' ', SDL_KEYUP)}},
+         1000,
+         0},
+        {"the window closed", demo_scene_bars, {{40, quit_request()}}, 40, 1},
+        {"closed while space is held",
+         demo_scene_bars,
+         {{41, key(' ')}, {41, quit_request()}},
+         41,
+         1},
+    };
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scene_exit = 0;
+        script.clear();
+        for (auto [frame, e] : c.events) {
+            if (frame == 0)
+                SDL_PushEvent(&e); // waits in the queue while the fade runs
+            else
+                at(fps_frames + frame, e);
+        }
+        EXPECT_EQ(run(c.scene), c.frames);
+        EXPECT_EQ(scene_exit, c.exit);
+    }
+}
+
+TEST_F(DemoTest, KeyTableTogglesOneOptionBitEach)
+{
+    struct Options {
+        uint8_t overlay, background, o3, o2, o1, capture, exit;
+        bool operator==(const Options &) const = default;
+    };
+    const Options initial{2, 3, 1, 1, 1, 0, 0};
+    struct Case {
+        unsigned char key;
+        Options after;
+    };
+    const Case cases[] = {
+        {'1', {2, 3, 1, 1, 0, 0, 0}},
+        {'2', {2, 3, 1, 0, 1, 0, 0}},
+        {'3', {2, 3, 0, 1, 1, 0, 0}},
+        {'4', {2, 2, 1, 1, 1, 0, 0}},
+        {'5', {2, 1, 1, 1, 1, 0, 0}},
+        {'6', {2, 3, 3, 1, 1, 0, 0}},
+        {'7', {2, 3, 5, 1, 1, 0, 0}},
+        {'8', {3, 3, 1, 1, 1, 0, 0}},
+        {'9', {0, 3, 1, 1, 1, 0, 0}},
+        {'s', {2, 3, 1, 1, 1, 8, 0}},
+        {'q', {2, 3, 1, 1, 1, 0, 1}},
+        {'Q', {2, 3, 1, 1, 1, 0, 1}},
+        {27, {2, 3, 1, 1, 1, 0, 1}},
+        {' ', {2, 3, 1, 1, 1, 0, 2}},
+        {0, initial},
+        {'0', initial},
+        {'S', initial},
+        {'a', initial},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << int(c.key));
+        overlay_flags = initial.overlay;
+        background_mode = initial.background;
+        option_3 = initial.o3;
+        option_2 = initial.o2;
+        option_1 = initial.o1;
+        capture_on = initial.capture;
+        scene_exit = initial.exit;
+        demo_handle_key(c.key);
+        const Options now{overlay_flags, background_mode, option_3,  option_2,
+                          option_1,      capture_on,      scene_exit};
+        EXPECT_TRUE(now == c.after);
+        demo_handle_key(c.key);
+        if (c.after.exit == 0) { // toggles undo themselves
+            const Options again{overlay_flags, background_mode, option_3,  option_2,
+                                option_1,      capture_on,      scene_exit};
+            EXPECT_TRUE(again == initial);
+        }
+    }
+}
+
+TEST_F(DemoTest, CaptureWritesEveryFrameNamedByItsTick)
+{
+    start();
+    const int32_t base = fps_frames;
+    at(base + 2, key('s')); // "s" twice in consecutive frames: exactly one capture
+    at(base + 3, key('s'));
+    at(base + 10, key('s')); // on for frames 11 to 14
+    at(base + 14, key('s'));
+    at(base + 20, key('q'));
+    EXPECT_EQ(run(demo_scene_bars), 20);
+
+    std::vector<std::string> expected;
+    for (int32_t tick : {base + 3, base + 11, base + 12, base + 13, base + 14}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "KELP6000-%05d.ppm", tick);
+        expected.push_back(name);
+    }
+    ASSERT_EQ(files_named("KELP6000"), expected);
+    for (const std::string &name : expected) {
+        struct stat st {
+        };
+        ASSERT_EQ(stat(name.c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, 196623) << name;
+        FILE *f = std::fopen(name.c_str(), "rb");
+        char header[16] = {};
+        ASSERT_EQ(std::fread(header, 1, 15, f), 15u);
+        std::fclose(f);
+        EXPECT_STREQ(header, "P6\n256 256\n255\n");
+    }
+
+    // Five digits at least, the tick count as it stands.
+    fps_frames = 1233;
+    capture_on = 8;
+    demo_end_frame();
+    capture_on = 0;
+    EXPECT_STREQ(capture_name, "KELP6000-01234.ppm");
+    EXPECT_EQ(files_named("KELP6000-01234").size(), 1u);
+}
+
+TEST_F(DemoTest, CaptureThatCannotBeWrittenIsSkippedAndTheFrameShown)
+{
+    start();
+    // A working directory that no longer exists: no file can be created in it,
+    // even by root.
+    ASSERT_EQ(mkdir("gone", 0700), 0);
+    ASSERT_EQ(chdir("gone"), 0);
+    ASSERT_EQ(rmdir("../gone"), 0);
+    capture_on = 8;
+    whiten_frame = fps_frames + 3;
+    for (int i = 0; i < 3; ++i)
+        demo_end_frame();
+    capture_on = 0;
+    char last[32];
+    std::snprintf(last, sizeof last, "KELP6000-%05d.ppm", fps_frames);
+    EXPECT_STREQ(capture_name, last); // it was attempted
+    EXPECT_EQ(window_rgb(100, 100), 0xFFFFFFu);
+    EXPECT_EQ(scene_exit, 0);
+    ASSERT_EQ(chdir(".."), 0);
+}
+
+TEST_F(DemoTest, MainCyclesThroughTheScenesUntilQuitAndFadesOut)
+{
+    // Scenes 1, 2 and 3 take frames 1 to 3502; a new cycle has begun by 3507.
+    const int32_t base = fps_frames;
+    at(base + 3507, key('q'));
+    whiten_frame = base + 3507;
+    EXPECT_EQ(demo_main(), 1);
+    EXPECT_EQ(fps_frames, base + 3507);
+    EXPECT_EQ(fps_target, 50);
+    EXPECT_EQ(fps_measured, 50); // steady 20 ms frames
+    // The last frame shown was white; the final fade has left the window black.
+    EXPECT_EQ(window_rgb(10, 10), 0u);
+    EXPECT_EQ(screen, nullptr);
+    EXPECT_EQ(keyboard, nullptr);
+    EXPECT_EQ(display, nullptr);
+}
+
+TEST_F(DemoTest, ClosingTheWindowEndsTheProgramAsAQuit)
+{
+    const int32_t base = fps_frames;
+    at(base + 1200, quit_request()); // in scene 2
+    EXPECT_EQ(demo_main(), 1);
+    EXPECT_EQ(fps_frames, base + 1200);
+    EXPECT_EQ(sdlkbd_quit, 0);
+}
+
+} // namespace

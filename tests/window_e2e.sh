@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The real program in a real X11 window under Xvfb, driven by real key presses.
+# Arguments: the program, the build directory, the source directory.
+set -u
+program=$(realpath "$1")
+build=$(realpath "$2")
+close_window=$build/close_window
+work=$(mktemp -d)
+pids=()
+
+# Every process started here runs under `timeout`, which passes a TERM on to
+# its child; the kill after 280 or 60 seconds is the backstop.
+cleanup() {
+    for pid in "${pids[@]}" $(cat "$work"/*/pid 2>/dev/null); do kill -TERM "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# -noreset: without it the server may reset as a client leaves and refuse the next.
+timeout -s KILL 280 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset \
+    3>"$work/display" >/dev/null 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n 1 "$work/display")
+unset SDL_VIDEODRIVER # the program picks its window driver itself
+
+# start_demo NAME: runs the program in $work/NAME; its exit status lands in NAME/status.
+start_demo() {
+    mkdir -p "$work/$1"
+    (
+        cd "$work/$1" || exit
+        timeout -s KILL 60 "$program" >out 2>err &
+        echo $! >pid
+        wait $!
+        echo $? >status
+    ) &
+    window=
+    for _ in $(seq 200); do
+        window=$(timeout -s KILL 5 xdotool search --name '^KELP6000$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && return 0
+        sleep 0.05
+    done
+    fail "$1: no window appeared: $(cat "$work/$1/err")"
+}
+
+# press KEY: held across a few frames, as a person presses a key. The release
+# may find the window already gone.
+press() {
+    timeout -s KILL 5 xdotool keydown --window "$window" "$1" 2>/dev/null
+    sleep 0.15
+    timeout -s KILL 5 xdotool keyup --window "$window" "$1" 2>/dev/null
+}
+
+# wait_exit NAME: the program's exit status, or "none" after 10 seconds.
+wait_exit() {
+    for _ in $(seq 200); do
+        [ -s "$work/$1/status" ] && { cat "$work/$1/status"; return; }
+        sleep 0.05
+    done
+    echo none
+}
+
+# Capture on and off with "s", then "q".
+start_demo capture
+sleep 0.5
+press s
+sleep 0.6
+press s
+sleep 0.3
+cd "$work/capture"
+shopt -s nullglob
+files=(KELP6000-*.ppm)
+[ ${#files[@]} -ge 10 ] || fail "capture: ${#files[@]} files in about 0.7 s of capture"
+sleep 0.3
+again=(KELP6000-*.ppm)
+[ ${#again[@]} -eq ${#files[@]} ] || fail "capture: files still appear after the second \"s\""
+previous=
+for f in "${files[@]}"; do
+    [[ $f =~ ^KELP6000-([0-9]{5,})\.ppm$ ]] || fail "capture: unexpected name $f"
+    tick=$((10#${BASH_REMATCH[1]}))
+    # Ticks since start: capture began about half a second in, at 50 frames a second.
+    [ -z "$previous" ] && { [ "$tick" -ge 10 ] && [ "$tick" -le 200 ] || fail "capture: first tick $tick"; }
+    [ -z "$previous" ] || [ "$tick" -eq $((previous + 1)) ] || fail "capture: $f follows tick $previous"
+    previous=$tick
+    [ "$(stat -c %s "$f")" -eq 196623 ] || fail "capture: $f has $(stat -c %s "$f") bytes"
+    cmp -s -n 15 "$f" <(printf 'P6\n256 256\n255\n') || fail "capture: $f is not a 256 x 256 P6 file"
+done
+press q
+status=$(wait_exit capture)
+[ "$status" = 1 ] || fail "capture: \"q\" gave exit status $status"
+[ ! -s out ] || fail "capture: the program wrote to standard output: $(head -c 200 out)"
+grep -q . err && fail "capture: the program wrote to standard error: $(head -c 300 err)"
+echo "capture: ${#files[@]} frames, ticks ${files[0]} to ${files[-1]}; \"q\" exit status 1"
+
+# Escape quits too.
+start_demo escape
+sleep 0.3
+press Escape
+status=$(wait_exit escape)
+[ "$status" = 1 ] || fail "escape: exit status $status"
+echo "escape: exit status 1"
+
+# The window manager's close button.
+start_demo close
+sleep 0.3
+timeout -s KILL 10 "$close_window" "$window" || fail "close: could not send the close request"
+status=$(wait_exit close)
+[ "$status" = 1 ] || fail "close: exit status $status: $(cat "$work/close/err")"
+grep -q . "$work/close/err" && fail "close: standard error: $(head -c 300 "$work/close/err")"
+echo "close: exit status 1"
+
+# No window to be had: one line on standard error and status 2, whatever the terminal.
+no_window() { # NAME, then the environment changes for env
+    local name=$1
+    shift
+    mkdir -p "$work/$name"
+    (cd "$work/$name" && env "$@" timeout -s KILL 20 "$program" >out 2>err </dev/null)
+    local status=$?
+    [ "$status" = 2 ] || fail "$name: exit status $status: $(head -c 300 "$work/$name/err")"
+    [ "$(wc -l <"$work/$name/err")" = 1 ] || fail "$name: standard error: $(cat "$work/$name/err")"
+    [ ! -s "$work/$name/out" ] || fail "$name: standard output: $(head -c 200 "$work/$name/out")"
+    echo "$name: exit status 2: $(cat "$work/$name/err")"
+}
+no_window no-display -u DISPLAY -u SDL_VIDEODRIVER -u TERM
+grep -q "no display found" "$work/no-display/err" || fail "no-display: the message does not say so"
+no_window no-display-terminal -u DISPLAY -u SDL_VIDEODRIVER TERM=xterm
+no_window no-server -u SDL_VIDEODRIVER DISPLAY=:65000
+no_window bad-driver SDL_VIDEODRIVER=nonesuch
+echo "all window tests passed"
