@@ -457,7 +457,7 @@ TEST(SamRead, ScansAnyHeaderOfTagLettersAndNumbers)
         {"32 bits", "SAM b s 32 1 1 \xFF\xFF\xFF\xFE", {-2}, 32, 1, 'b', 's'},
         // The character after a number goes with it: this 's' is no signedness.
         {"run end", "SAM b 8s 1 1 sA", {'A'}, 8, 1, 'b', 's'},
-        // "SSAM": the second S is used up by the failed tag test, then the tag is found.
+        // The first S uses up the second in its failed tag test; the third starts the tag.
         {"tag retry", "SSSAM b s 8 1 1\nz", {'z'}, 8, 1, 'b', 's'},
         {"bits zero", "SAM b s 0 2 1 xy", {'x', 'y'}, 0, 1, 'b', 's'},
         // A body that ends early keeps what was read; a cut value is dropped.
@@ -492,6 +492,7 @@ TEST(SamRead, RefusesIncompleteOrUndecodableHeaders)
         {"empty", ""},
         {"five items", "SAM b s 16 2"},
         {"no tag", "SXM b s 16 2 1 xxxx"},
+        {"tag used up", "SSAM b s 16 2 1 xxxx"}, // the second S goes with the first
         {"comment to end", "SAM b s 16 2 # 1"},
         {"wider than 32 bits", "SAM b s 40 1 1 xxxxx"},
         // Short-form lines followed by more bytes than its values need.

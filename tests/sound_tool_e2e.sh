@@ -68,6 +68,18 @@ expect 0 env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFI
     "$tool" play a.wav c.sam
 check_played nodisplay.raw "play with no display"
 expect 0 env SDL_AUDIODRIVER=dummy "$tool" play a.sam
+# Ctrl-C stops playing at once (SDL turns it into a quit event). A background
+# job of a script ignores SIGINT unless told otherwise.
+head -c 441000 /dev/zero >silence.pcm # 5 seconds
+env SDL_AUDIODRIVER=dummy env --default-signal=INT "$tool" --pcm 16 play silence.pcm &
+player=$!
+sleep 0.5
+kill -INT "$player"
+started=$(date +%s)
+wait "$player"
+status=$?
+[ "$status" -eq 130 ] || fail "play after Ctrl-C exited $status, not 130"
+[ $(($(date +%s) - started)) -le 2 ] || fail "play went on after Ctrl-C"
 
 # Headerless PCM is read only when its layout is given.
 printf '\x01\x02\x03\x04\x05' >p.bin
