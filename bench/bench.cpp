@@ -8,11 +8,13 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 
-namespace {
+namespace
+{
 
 uint32_t next_random(uint32_t &state)
 {
@@ -23,7 +25,10 @@ uint32_t next_random(uint32_t &state)
 }
 
 struct ImageDeleter {
-    void operator()(Image *img) const { img_free(&img); }
+    void operator()(Image *img) const
+    {
+        img_free(&img);
+    }
 };
 using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 
@@ -293,6 +298,230 @@ void BM_img_fade_32(benchmark::State &state)
     set_bytes(state, side_of(state));
 }
 
+void BM_img_blit(benchmark::State &state)
+{
+    Images &im = images(side_of(state));
+    const int32_t side = side_of(state);
+    for (auto _ : state) {
+        img_blit(im.holed.get(), im.dst.get(), 0, 0, 0, 0, side, side);
+        benchmark::ClobberMemory();
+    }
+    set_bytes(state, side);
+}
+
+void BM_img_blit_add(benchmark::State &state)
+{
+    Images &im = images(side_of(state));
+    const int32_t side = side_of(state);
+    for (auto _ : state) {
+        img_blit_add(im.src.get(), im.dst.get(), 0, 0, 0, 0, side, side);
+        benchmark::ClobberMemory();
+    }
+    set_bytes(state, side);
+}
+
+void BM_img_blit_half(benchmark::State &state)
+{
+    Images &im = images(side_of(state));
+    for (auto _ : state) {
+        img_blit_half(im.holed.get(), im.dst.get(), 0, 0);
+        benchmark::ClobberMemory();
+    }
+    set_bytes(state, side_of(state));
+}
+
+// One call per row (per column below), each with its own offset, as the distortions issue them.
+void BM_img_blit_row_wrap(benchmark::State &state)
+{
+    Images &im = images(side_of(state));
+    const int32_t side = side_of(state);
+    for (auto _ : state) {
+        for (int32_t r = 0; r < side; ++r)
+            img_blit_row_wrap(im.holed.get(), im.dst.get(), r, r, 3 * r - 100);
+        benchmark::ClobberMemory();
+    }
+    set_bytes(state, side);
+}
+
+void BM_img_blit_column_wrap(benchmark::State &state)
+{
+    Images &im = images(side_of(state));
+    const int32_t side = side_of(state);
+    for (auto _ : state) {
+        for (int32_t c = 0; c < side; ++c)
+            img_blit_column_wrap(im.holed.get(), im.dst.get(), c, c, 3 * c - 100);
+        benchmark::ClobberMemory();
+    }
+    set_bytes(state, side);
+}
+
+struct RasterDeleter {
+    void operator()(RasterList *list) const
+    {
+        raster_destroy(&list);
+    }
+};
+
+// One random colour per row, drawn from a scrolled position.
+std::unique_ptr<RasterList, RasterDeleter> random_raster(int32_t count)
+{
+    std::unique_ptr<RasterList, RasterDeleter> list(raster_create());
+    raster_resize(list.get(), count);
+    uint32_t state = 12345;
+    for (int32_t i = 0; i < count; ++i)
+        list->colours[i] = next_random(state) & 0xffffff;
+    list->position = 5 << 16;
+    return list;
+}
+
+void BM_raster_draw(benchmark::State &state)
+{
+    Images &im = images(side_of(state));
+    auto list = random_raster(side_of(state));
+    for (auto _ : state) {
+        raster_draw(list.get(), im.dst.get());
+        benchmark::ClobberMemory();
+    }
+    set_bytes(state, side_of(state));
+}
+
+void BM_raster_draw_blend(benchmark::State &state)
+{
+    Images &im = images(side_of(state));
+    auto list = random_raster(side_of(state));
+    for (auto _ : state) {
+        raster_draw_blend(list.get(), im.dst.get(), 100);
+        benchmark::ClobberMemory();
+    }
+    set_bytes(state, side_of(state));
+}
+
+// A fresh distortion (amplitude 16, one wave per 64 lines) over the holed source, advanced
+// every call as a scene does.
+template <void (*apply)(Distortion *, Image *), void (*advance)(Distortion *)>
+void distortion(benchmark::State &state)
+{
+    Images &im = images(side_of(state));
+    Distortion *dist = distx_create();
+    dist->source = im.holed.get();
+    for (auto _ : state) {
+        apply(dist, im.dst.get());
+        advance(dist);
+        benchmark::ClobberMemory();
+    }
+    distx_destroy(&dist);
+    set_bytes(state, side_of(state));
+}
+
+void BM_distx_apply(benchmark::State &state)
+{
+    distortion<distx_apply, distx_advance>(state);
+}
+
+void BM_disty_apply(benchmark::State &state)
+{
+    distortion<disty_apply, disty_advance>(state);
+}
+
+// The sine bars as the second scene sets them up: 64 bars, one every 4 rows.
+void BM_scaltorr_draw(benchmark::State &state)
+{
+    Images &im = images(side_of(state));
+    const int32_t side = side_of(state);
+    SineBars *bars = scaltorr_create();
+    scaltorr_setup(bars, side, side, 64, 0x40000, nullptr);
+    for (auto _ : state) {
+        scaltorr_step(bars);
+        scaltorr_draw(bars, im.dst.get());
+        benchmark::ClobberMemory();
+    }
+    scaltorr_destroy(&bars);
+    set_bytes(state, side);
+}
+
+// --- frame-sized work, at the screen size ------------------------------------------------
+
+// The logo as start-up scales it: 550 x 244 into 192 x 208.
+void BM_img_scale_logo(benchmark::State &state)
+{
+    ImagePtr logo(img_parse_ppm_bounded(logo_gold_ppm, logo_gold_ppm_size));
+    ImagePtr scaled = make_image(192, 208);
+    for (auto _ : state) {
+        img_scale(logo.get(), scaled.get());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Start-up's picture work: the four built-in pictures decoded, both logos scaled and centred
+// on screen-sized pictures.
+void BM_startup_decode(benchmark::State &state)
+{
+    const struct {
+        const uint8_t *data;
+        size_t size;
+        bool logo;
+    } pictures[] = {{logo_gold_ppm, logo_gold_ppm_size, true},
+                    {logo_cutout_ppm, logo_cutout_ppm_size, true},
+                    {font_sheet_gold, font_sheet_gold_size, false},
+                    {font_sheet_blue, font_sheet_blue_size, false}};
+    for (auto _ : state) {
+        for (const auto &p : pictures) {
+            ImagePtr picture(img_parse_ppm_bounded(p.data, p.size));
+            if (!p.logo)
+                continue;
+            ImagePtr scaled = make_image(192, 208);
+            img_scale(picture.get(), scaled.get());
+            ImagePtr logo = make_image(256, 256);
+            img_blit(scaled.get(), logo.get(), 0, 0, 32, 24, 192, 208);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// The demo's own objects, made once by its start-up on a display that shows nothing.
+void demo_ready()
+{
+    static bool ready = false;
+    if (!ready) {
+        demo_init();
+        ready = true;
+    }
+}
+
+// Scene frames run on from one iteration to the next, so the timing covers a stretch of
+// ticks rather than one.
+void BM_scene_bars_frame(benchmark::State &state)
+{
+    demo_ready();
+    demo_bars_setup();
+    for (auto _ : state) {
+        demo_bars_frame();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_scene_sinebars_frame(benchmark::State &state)
+{
+    demo_ready();
+    demo_sinebars_setup();
+    for (auto _ : state) {
+        demo_sinebars_frame();
+        benchmark::ClobberMemory();
+    }
+    scaltorr_destroy(&sine_bars);
+}
+
+void BM_scene_credits_frame(benchmark::State &state)
+{
+    demo_ready();
+    int32_t frame = 0;
+    for (auto _ : state) {
+        demo_credits_frame(20000 - 20 * frame);
+        frame = frame == 999 ? 0 : frame + 1;
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 #define KELP_BENCH_SIZES(name) BENCHMARK(name)->Arg(256)->Arg(1024)
@@ -313,5 +542,31 @@ KELP_BENCH_SIZES(BM_img_clear);
 KELP_BENCH_SIZES(BM_img_copy);
 KELP_BENCH_SIZES(BM_img_fade_8);
 KELP_BENCH_SIZES(BM_img_fade_32);
+KELP_BENCH_SIZES(BM_img_blit);
+KELP_BENCH_SIZES(BM_img_blit_add);
+KELP_BENCH_SIZES(BM_img_blit_half);
+KELP_BENCH_SIZES(BM_img_blit_row_wrap);
+KELP_BENCH_SIZES(BM_img_blit_column_wrap);
+KELP_BENCH_SIZES(BM_raster_draw);
+KELP_BENCH_SIZES(BM_raster_draw_blend);
+KELP_BENCH_SIZES(BM_distx_apply);
+KELP_BENCH_SIZES(BM_disty_apply);
+KELP_BENCH_SIZES(BM_scaltorr_draw);
+// Frame-sized work runs once, at the 256 x 256 screen size.
+BENCHMARK(BM_img_scale_logo);
+BENCHMARK(BM_startup_decode);
+BENCHMARK(BM_scene_bars_frame);
+BENCHMARK(BM_scene_sinebars_frame);
+BENCHMARK(BM_scene_credits_frame);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The scenes need the demo's start-up, which opens a display: use one that shows nothing.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -275,6 +275,17 @@ void demo_handle_key(unsigned char key)
 void demo_scene_bars(void)
 {
     demo_fade_out();
+    demo_bars_setup();
+    for (int frames_left = 1000; frames_left >= 0; --frames_left) {
+        demo_bars_frame();
+        demo_end_frame();
+        if (scene_exit)
+            break;
+    }
+}
+
+void demo_bars_setup(void)
+{
     // New motion on every pass; the phases carry on from the last one.
     bars_cursor->period = 1024;
     bars_cursor->phase_step = rand() % 15 + 4;
@@ -286,19 +297,17 @@ void demo_scene_bars(void)
     wave_y->wave.phase_step = rand() % 16 + 8;
     wave_y->wave.step = rand() % 16 + 2;
     wave_x->source = (rand() & 7) ? logo_cutout : logo_gold;
+}
 
-    for (int frames_left = 1000; frames_left >= 0; --frames_left) {
-        img_clear(screen);
-        demo_draw_bars();
-        img_clear(wave_y->source);
-        distx_apply(wave_x, wave_y->source);
-        distx_advance(wave_x);
-        disty_apply(wave_y, screen);
-        disty_advance(wave_y);
-        demo_end_frame();
-        if (scene_exit)
-            break;
-    }
+void demo_bars_frame(void)
+{
+    img_clear(screen);
+    demo_draw_bars();
+    img_clear(wave_y->source);
+    distx_apply(wave_x, wave_y->source);
+    distx_advance(wave_x);
+    disty_apply(wave_y, screen);
+    disty_advance(wave_y);
 }
 
 void demo_draw_bars(void)
@@ -323,18 +332,28 @@ void demo_draw_bars(void)
 void demo_scene_sinebars(void)
 {
     demo_fade_out();
-    background_alpha = rand() % 255;
-    sine_bars = scaltorr_create();
-    scaltorr_setup(sine_bars, screen->width, screen->height, 64, 0x40000, nullptr);
+    demo_sinebars_setup();
     for (int frames_left = 1500; frames_left >= 0; --frames_left) {
-        demo_background_step();
-        scaltorr_step(sine_bars);
-        scaltorr_draw(sine_bars, screen);
+        demo_sinebars_frame();
         demo_end_frame();
         if (scene_exit)
             break;
     }
     scaltorr_destroy(&sine_bars);
+}
+
+void demo_sinebars_setup(void)
+{
+    background_alpha = rand() % 255;
+    sine_bars = scaltorr_create();
+    scaltorr_setup(sine_bars, screen->width, screen->height, 64, 0x40000, nullptr);
+}
+
+void demo_sinebars_frame(void)
+{
+    demo_background_step();
+    scaltorr_step(sine_bars);
+    scaltorr_draw(sine_bars, screen);
 }
 
 void demo_background_step(void)
@@ -383,18 +402,23 @@ void demo_scene_credits(void)
     demo_fade_out();
     int32_t phase = 20000;
     for (int frames_left = 1000; frames_left > 0; --frames_left) {
-        raster_draw(&credits_raster, screen);
-        raster_scroll(&credits_raster);
-        // A block of 20 x 14 cells centred on the screen, swinging sideways.
-        const int32_t x = (screen->width - 320) / 2 + (sine_table[phase % 1024] >> 11);
-        int32_t y = (screen->height - 224) / 2;
-        for (int line = 0; line < credits_count; ++line) {
-            font_draw_text(text_font, credits_lines[line], x, y, screen);
-            y += text_font->glyph_height;
-        }
+        demo_credits_frame(phase);
         demo_end_frame();
         if (scene_exit)
             break;
         phase -= 20;
+    }
+}
+
+void demo_credits_frame(int32_t phase)
+{
+    raster_draw(&credits_raster, screen);
+    raster_scroll(&credits_raster);
+    // A block of 20 x 14 cells centred on the screen, swinging sideways.
+    const int32_t x = (screen->width - 320) / 2 + (sine_table[phase % 1024] >> 11);
+    int32_t y = (screen->height - 224) / 2;
+    for (int line = 0; line < credits_count; ++line) {
+        font_draw_text(text_font, credits_lines[line], x, y, screen);
+        y += text_font->glyph_height;
     }
 }

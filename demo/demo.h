@@ -68,6 +68,15 @@ void demo_scene_credits(void);
 void demo_draw_bars(void);
 void demo_background_step(void);
 
+/* The drawing of one scene frame, everything before the frame epilogue; the
+ * set-ups make the random draws that open every pass of a scene. The credits
+ * frame takes its swing phase (20000 on the first frame, 20 less on each next). */
+void demo_bars_setup(void);
+void demo_bars_frame(void);
+void demo_sinebars_setup(void);
+void demo_sinebars_frame(void);
+void demo_credits_frame(int32_t phase);
+
 #ifdef __cplusplus
 }
 #endif

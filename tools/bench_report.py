@@ -3,48 +3,58 @@
 
 The machine is shared and noisy, so every figure is a median over repetitions of a ratio
 taken within one repetition (ours / anchor, ours / peer), never a single absolute time.
+Times are the benchmark thread's CPU time, which other processes taking turns on the same
+cores do not inflate.
+
+usage: bench_report.py BENCH_JSON OUT_MD [--before RATIOS_JSON] [--save-ratios RATIOS_JSON]
+                       [--paced PACED_JSON]
 """
+import argparse
 import json
 import os
 import platform
 import statistics
 import subprocess
-import sys
 
-# benchmark, anchor, peer, target ratio to the anchor at 256 x 256 (None: no target)
+# benchmark, anchor, peer, target ratio to the anchor at 256 x 256 (None: no target), and
+# whether it is a whole-image operation held to LARGE_TARGET at 1024 x 1024
 ROWS = [
-    ("BM_img_clear", "BM_memset", "BM_pixman_fill", 1.1),
-    ("BM_img_copy", "BM_memcpy", "BM_pixman_blt", 1.15),
-    ("BM_raster_draw", "BM_memset", "BM_SDL_FillRect_rows", 1.3),
-    ("BM_img_fade_8", "BM_memcpy", "BM_get_put_fade", 1.3),
-    ("BM_img_fade_32", "BM_memcpy", "BM_get_put_fade", 1.3),
-    ("BM_img_blit", "BM_memcpy", "BM_SDL_Blit_colour_key", 2.0),
-    ("BM_img_blit_add", "BM_memcpy", None, 1.5),
-    ("BM_img_blit_half", "BM_memcpy", "BM_SDL_Blit_alpha128", 2.0),
-    ("BM_img_blit_half", "BM_memcpy", "BM_pixman_image_blend50", 2.0),
-    ("BM_raster_draw_blend", "BM_memcpy", "BM_pixman_over_solid50", 2.5),
-    ("BM_img_blit_row_wrap", "BM_memcpy", None, None),
-    ("BM_img_blit_column_wrap", "BM_memcpy", None, None),
-    ("BM_distx_apply", "BM_memcpy", None, 2.0),
-    ("BM_disty_apply", "BM_memcpy", None, 3.0),
-    ("BM_scaltorr_draw", "BM_memcpy", None, 2.5),
-    ("BM_img_scale_logo", "BM_memcpy_frame", None, None),
-    ("BM_startup_decode", "BM_memcpy_frame", None, 200.0),
-    ("BM_scene_bars_frame", "BM_memcpy_frame", None, 8.0),
-    ("BM_scene_sinebars_frame", "BM_memcpy_frame", None, 8.0),
-    ("BM_scene_credits_frame", "BM_memcpy_frame", None, 8.0),
-    ("BM_SDL_FillRect", "BM_memset", None, None),
-    ("BM_SDL_Blit_opaque", "BM_memcpy", None, None),
-    ("BM_SDL_Blit_colour_key", "BM_memcpy", None, None),
-    ("BM_SDL_Blit_alpha128", "BM_memcpy", None, None),
-    ("BM_pixman_fill", "BM_memset", None, None),
-    ("BM_pixman_blt", "BM_memcpy", None, None),
-    ("BM_pixman_over_solid50", "BM_memcpy", None, None),
-    ("BM_pixman_image_blend50", "BM_memcpy", None, None),
-    ("BM_get_put_fade", "BM_memcpy", None, None),
+    ("BM_img_clear", "BM_memset", "BM_pixman_fill", 1.1, True),
+    ("BM_img_copy", "BM_memcpy", "BM_pixman_blt", 1.15, True),
+    ("BM_raster_draw", "BM_memset", "BM_SDL_FillRect_rows", 1.3, True),
+    ("BM_img_fade_8", "BM_memcpy", "BM_get_put_fade", 1.3, True),
+    ("BM_img_fade_32", "BM_memcpy", "BM_get_put_fade", 1.3, True),
+    ("BM_img_blit", "BM_memcpy", "BM_SDL_Blit_colour_key", 2.0, True),
+    ("BM_img_blit_add", "BM_memcpy", None, 1.5, True),
+    ("BM_img_blit_half", "BM_memcpy", "BM_SDL_Blit_alpha128", 2.0, True),
+    ("BM_img_blit_half", "BM_memcpy", "BM_pixman_image_blend50", 2.0, True),
+    ("BM_raster_draw_blend", "BM_memcpy", "BM_pixman_over_solid50", 2.5, True),
+    ("BM_img_blit_row_wrap", "BM_memcpy", None, None, True),
+    ("BM_img_blit_column_wrap", "BM_memcpy", None, None, False),  # strided by nature
+    ("BM_distx_apply", "BM_memcpy", None, 2.0, True),
+    ("BM_disty_apply", "BM_memcpy", None, 3.0, True),
+    ("BM_scaltorr_draw", "BM_memcpy", None, 2.5, True),
+    ("BM_img_scale_logo", "BM_memcpy_frame", None, None, False),
+    ("BM_startup_decode", "BM_memcpy_frame", None, 200.0, False),
+    ("BM_scene_bars_frame", "BM_memcpy_frame", None, 8.0, False),
+    ("BM_scene_sinebars_frame", "BM_memcpy_frame", None, 8.0, False),
+    ("BM_scene_credits_frame", "BM_memcpy_frame", None, 8.0, False),
+    ("BM_SDL_FillRect", "BM_memset", None, None, False),
+    ("BM_SDL_FillRect_rows", "BM_memcpy", None, None, False),
+    ("BM_SDL_Blit_opaque", "BM_memcpy", None, None, False),
+    ("BM_SDL_Blit_colour_key", "BM_memcpy", None, None, False),
+    ("BM_SDL_Blit_alpha128", "BM_memcpy", None, None, False),
+    ("BM_pixman_fill", "BM_memset", None, None, False),
+    ("BM_pixman_blt", "BM_memcpy", None, None, False),
+    ("BM_pixman_over_solid50", "BM_memcpy", None, None, False),
+    ("BM_pixman_image_blend50", "BM_memcpy", None, None, False),
+    ("BM_get_put_fade", "BM_memcpy", None, None, False),
 ]
 # Whole-image operations must stay memory bound out of cache.
 LARGE_TARGET = 1.5
+# The paced demo, run headless: its share of one core.
+PACED_CPU_TARGET = 2.0
+PACED_FPS = 50
 
 
 def load(path):
@@ -54,20 +64,15 @@ def load(path):
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
-        name = b["run_name"]
-        runs.setdefault(name, {})[b.get("repetition_index", 0)] = b["real_time"]
+        runs.setdefault(b["run_name"], {})[b.get("repetition_index", 0)] = b["cpu_time"]
     return data.get("context", {}), runs
 
 
-def key(name, size):
-    # Frame-sized work (scenes, start-up) is measured once, at the screen size.
-    return name if name.endswith("_frame") or name.startswith("BM_startup") else f"{name}/{size}"
-
-
-def anchor_key(name, size):
+def key(runs, name, size):
+    """The run of `name` at `size`; frame-sized work is registered without a size."""
     if name == "BM_memcpy_frame":
         return "BM_memcpy/256"
-    return f"{name}/{size}"
+    return f"{name}/{size}" if f"{name}/{size}" in runs else name
 
 
 def median_ratio(runs, a, b):
@@ -81,6 +86,12 @@ def median_ratio(runs, a, b):
 
 def fmt(x):
     return "–" if x is None else f"{x:.2f}"
+
+
+def met(ratio, target):
+    if target is None or ratio is None:
+        return ""
+    return "yes" if ratio <= target else "**no**"
 
 
 def machine():
@@ -100,9 +111,60 @@ def machine():
     return cpu, os.cpu_count(), compiler
 
 
+def ratios_of(runs):
+    """Every benchmark's median ratio to its anchor, keyed 'name/size' as in the tables."""
+    out = {}
+    for size in (256, 1024):
+        for name, anchor, _, _, _ in ROWS:
+            k = key(runs, name, size)
+            if k in runs and f"{name}/{size}" not in out:
+                out[f"{name}/{size}"] = median_ratio(runs, k, key(runs, anchor, size))
+    return out
+
+
+def paced_section(path):
+    with open(path) as f:
+        p = json.load(f)
+    lines = [
+        "",
+        "## The paced demo, headless",
+        "",
+        f"`kelp6000` run for {p['seconds']:.0f} s with `SDL_VIDEODRIVER=dummy` (tools/paced_load.sh):",
+        "its CPU time against the wall-clock time, and the frame rate the pacer measured",
+        "(`fps_measured`, one value per second, from the same program with an observing clock).",
+        "",
+        "| measure | value | target | met |",
+        "|---|---|---|---|",
+        f"| CPU time, `kelp6000` | {p['cpu_seconds']:.3f} s = {p['cpu_percent']:.2f} % of one core |"
+        f" <= {PACED_CPU_TARGET} % | {met(p['cpu_percent'], PACED_CPU_TARGET)} |",
+        f"| CPU time, observed run | {p['probe_cpu_seconds']:.3f} s = {p['probe_cpu_percent']:.2f} % of one core |"
+        f" <= {PACED_CPU_TARGET} % | {met(p['probe_cpu_percent'], PACED_CPU_TARGET)} |",
+        f"| `fps_measured` (median, min, max of {len(p['fps_measured'])} windows) |"
+        f" {statistics.median(p['fps_measured']):.0f}, {min(p['fps_measured'])}, {max(p['fps_measured'])} |"
+        f" {PACED_FPS} | {'yes' if statistics.median(p['fps_measured']) == PACED_FPS else '**no**'} |",
+    ]
+    return lines
+
+
 def main():
-    src, out = sys.argv[1], sys.argv[2]
-    context, runs = load(src)
+    ap = argparse.ArgumentParser()
+    ap.add_argument("bench_json")
+    ap.add_argument("out_md")
+    ap.add_argument("--before", help="ratios saved from an earlier run, shown beside this one")
+    ap.add_argument("--save-ratios", help="write this run's ratios for a later --before")
+    ap.add_argument("--paced", help="results of tools/paced_load.sh")
+    args = ap.parse_args()
+
+    context, runs = load(args.bench_json)
+    before = {}
+    if args.before and os.path.exists(args.before):
+        with open(args.before) as f:
+            before = json.load(f)
+    b_head, b_rule = (" before |", "---|") if before else ("", "")
+
+    def before_cell(k):
+        return f" {fmt(before.get(k))} |" if before else ""
+
     reps = max((len(v) for v in runs.values()), default=0)
     cpu, cores, compiler = machine()
     lines = [
@@ -110,29 +172,34 @@ def main():
         "",
         "Regenerated by `make bench` (tools/bench_report.py) from one run of `kelp6000_bench`",
         "with random interleaving. Every ratio is the median over the repetitions of the ratio",
-        "measured within one repetition; times are medians too. `x anchor` compares with",
-        "`memset` (fills) or `memcpy` of the same buffer; frame-sized work compares with one",
-        "`memcpy` of a 256 x 256 frame.",
+        "measured within one repetition; times are medians too, in CPU time of the benchmark",
+        "thread. `x anchor` compares with `memset` (fills) or `memcpy` of the same buffer;",
+        "frame-sized work (the logo scaling, start-up, scene frames) compares with one `memcpy`",
+        "of a 256 x 256 frame.",
+    ]
+    if before:
+        lines += ["`before` is the same ratio measured before the hot paths were reworked."]
+    lines += [
         "",
         f"Machine: {cpu}, {cores} cores; {compiler}; {reps} repetitions;"
-        f" {context.get('date', '')}.",
+        f" {context.get('date', '')}; load average {', '.join(f'{x:.1f}' for x in context.get('load_avg', []))}.",
         "",
         "## 256 x 256",
         "",
-        "| benchmark | ns per call | anchor | x anchor | peer | x peer | target | met |",
-        "|---|---|---|---|---|---|---|---|",
+        f"| benchmark | ns per call | anchor | x anchor |{b_head} peer | x peer | target | met |",
+        f"|---|---|---|---|{b_rule}---|---|---|---|",
     ]
-    for name, anchor, peer, target in ROWS:
-        k = key(name, 256)
+    for name, anchor, peer, target, _ in ROWS:
+        k = key(runs, name, 256)
         if k not in runs:
             continue
         ns = statistics.median(runs[k].values())
-        ra = median_ratio(runs, k, anchor_key(anchor, 256))
-        rp = median_ratio(runs, k, key(peer, 256)) if peer else None
-        met = "" if target is None or ra is None else ("yes" if ra <= target else "**no**")
+        ra = median_ratio(runs, k, key(runs, anchor, 256))
+        rp = median_ratio(runs, k, key(runs, peer, 256)) if peer else None
         lines.append(
-            f"| {name[3:]} | {ns:.0f} | {anchor[3:]} | {fmt(ra)} | {peer[3:] if peer else ''} |"
-            f" {fmt(rp)} | {'' if target is None else '<= ' + str(target)} | {met} |"
+            f"| {name[3:]} | {ns:.0f} | {anchor[3:]} | {fmt(ra)} |{before_cell(f'{name}/256')}"
+            f" {peer[3:] if peer else ''} | {fmt(rp)} | {'' if target is None else '<= ' + str(target)} |"
+            f" {met(ra, target)} |"
         )
     lines += [
         "",
@@ -140,21 +207,29 @@ def main():
         "",
         f"Whole-image operations should stay within {LARGE_TARGET} x of `memcpy` (`memset` for fills).",
         "",
-        "| benchmark | ns per call | anchor | x anchor | met |",
-        "|---|---|---|---|---|",
+        f"| benchmark | ns per call | anchor | x anchor |{b_head} met |",
+        f"|---|---|---|---|{b_rule}---|",
     ]
     seen = set()
-    for name, anchor, _, target in ROWS:
+    for name, anchor, _, _, whole in ROWS:
         k = f"{name}/1024"
         if k not in runs or k in seen:
             continue
         seen.add(k)
         ns = statistics.median(runs[k].values())
         ra = median_ratio(runs, k, f"{anchor}/1024")
-        met = "" if target is None or ra is None else ("yes" if ra <= LARGE_TARGET else "**no**")
-        lines.append(f"| {name[3:]} | {ns:.0f} | {anchor[3:]} | {fmt(ra)} | {met} |")
-    with open(out, "w") as f:
+        lines.append(
+            f"| {name[3:]} | {ns:.0f} | {anchor[3:]} | {fmt(ra)} |{before_cell(k)}"
+            f" {met(ra, LARGE_TARGET if whole else None)} |"
+        )
+    if args.paced and os.path.exists(args.paced):
+        lines += paced_section(args.paced)
+    with open(args.out_md, "w") as f:
         f.write("\n".join(lines) + "\n")
+    if args.save_ratios:
+        with open(args.save_ratios, "w") as f:
+            json.dump(ratios_of(runs), f, indent=1, sort_keys=True)
+            f.write("\n")
 
 
 if __name__ == "__main__":
