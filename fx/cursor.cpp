@@ -17,6 +17,10 @@ int32_t wrapping_add(int32_t a, int32_t b)
 // 64 bits so that a period written as -1 by a caller cannot trap on INT32_MIN.
 int32_t wrap_into_period(int32_t value, int32_t period)
 {
+    // The distortions step a cursor over the sine table once per line: with a power-of-two
+    // period the mask gives the same floored remainder without a division.
+    if (period > 0 && (period & (period - 1)) == 0)
+        return value & (period - 1);
     int64_t r = static_cast<int64_t>(value) % period;
     if (r < 0)
         r += period;

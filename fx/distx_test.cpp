@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -216,6 +219,88 @@ TEST(Distortion, DemoLogoLayersOnTheScreen)
     disty_apply(wave_y.d, screen.img);
     for (const auto &e : expected)
         EXPECT_EQ(lit_row(screen.img, e[0]), (256 + e[1]) % 256) << "column " << e[0];
+}
+
+namespace
+{
+
+// Random pixels, one in four black, from a fixed seed.
+void scatter(Image *img, uint32_t seed)
+{
+    for (int32_t i = 0; i < img->width * img->height; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        img->pixels[i] = (seed >> 30) == 0 ? 0 : (seed >> 8) | 1;
+    }
+}
+
+// What the call prints with the image library's verbose flag set.
+std::string printed(const std::function<void()> &call)
+{
+    testing::internal::CaptureStdout();
+    img_verbose = 1;
+    call();
+    img_verbose = 0;
+    return testing::internal::GetCapturedStdout();
+}
+
+} // namespace
+
+TEST(Distortion, ColumnsDrawnRowByRowMatchOneColumnTransferEach)
+{
+    // The definition: for each source column c one cursor step and one wrapped column
+    // transfer to target column x + c, shifted by ((sine x amplitude) >> 16) + y.
+    auto by_columns = [](Distortion d, Image *target) {
+        cursor_seek(&d.wave, 0);
+        for (int32_t c = 0; c < d.source->width; ++c) {
+            const int32_t sine = sine_table[cursor_step(&d.wave) & sine_mask];
+            img_blit_column_wrap(d.source, target, c, d.x + c, ((sine * d.amplitude) >> 16) + d.y);
+        }
+    };
+    struct Case {
+        int32_t source_w, source_h, target_w, target_h, x, y, amplitude, step;
+    };
+    const Case cases[] = {
+        {64, 48, 64, 48, 0, 0, 16, 16},     // the default wave
+        {37, 20, 45, 16, 3, -1000, 11, 14}, // taller source, far negative shift
+        {40, 10, 40, 30, 0, 7, 11, 14},     // shorter source: target rows it never reaches
+        {45, 12, 40, 12, -5, 3, 4, 2},      // columns off both sides
+        {50, 12, 50, 12, 0, 0, 400, 16},    // shifts spread wider than the target
+        {1, 5, 1, 5, 0, 2, 0, 1},           // a single column
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.source_w << "x" << k.source_h << " onto " << k.target_w
+                                        << "x" << k.target_h << " x " << k.x);
+        ImagePtr source(k.source_w, k.source_h), expected(k.target_w, k.target_h),
+            target(k.target_w, k.target_h);
+        scatter(source.img, 7);
+        scatter(expected.img, 99);
+        scatter(target.img, 99);
+        DistPtr dist(disty_create());
+        dist.d->x = k.x;
+        dist.d->y = k.y;
+        dist.d->amplitude = k.amplitude;
+        dist.d->wave.step = k.step;
+        dist.d->wave.phase = 300;
+        dist.d->source = source.img;
+        const std::string wanted = printed([&] { by_columns(*dist.d, expected.img); });
+        EXPECT_EQ(printed([&] { disty_apply(dist.d, target.img); }), wanted);
+        EXPECT_TRUE(img_compare(target.img, expected.img));
+        // The wave ends where one step per column leaves it.
+        EXPECT_EQ(dist.d->wave.offset, k.source_w * k.step);
+        EXPECT_EQ(dist.d->wave.index, (300 + k.source_w * k.step) % 1024);
+    }
+
+    // A source drawn onto itself: each column reads what the columns before it wrote.
+    ImagePtr expected(24, 10), shared(24, 10);
+    scatter(expected.img, 5);
+    scatter(shared.img, 5);
+    DistPtr dist(disty_create());
+    dist.d->x = 1;
+    dist.d->source = expected.img;
+    by_columns(*dist.d, expected.img);
+    dist.d->source = shared.img;
+    disty_apply(dist.d, shared.img);
+    EXPECT_TRUE(img_compare(shared.img, expected.img));
 }
 
 TEST(Distortion, EqualMeansTheSameRecord)

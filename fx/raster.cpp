@@ -1,5 +1,8 @@
 #include "raster.h"
 
+#include "pixel_loops.h"
+
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +14,9 @@ namespace
 
 [[maybe_unused]] const char *const raster_identity[] = {"CODE    ", "C++20   ", "OsvaldVT",
                                                         "20110115", "RASTER  "};
+
+// The blend takes a pixel's channels as two little-endian 16-bit halves.
+static_assert(std::endian::native == std::endian::little);
 
 // count x 65536 must fit in a signed 32-bit position.
 constexpr int32_t max_count = 32767;
@@ -55,22 +61,51 @@ int32_t first_entry(const RasterList *list)
     return start < 0 ? start + list->count : start;
 }
 
-void raster_span_fill(uint32_t *row, int32_t width, uint32_t colour)
+// Inlined, so that each compiled copy of the draw operations gets its own loops.
+[[gnu::always_inline]] inline void raster_span_fill(uint32_t *row, int32_t width, uint32_t colour)
 {
     for (int32_t x = 0; x < width; ++x)
         row[x] = colour;
 }
 
+// Eight pixels as sixteen 16-bit halves: blue and green, then red and the top byte.
+typedef uint16_t Halves __attribute__((vector_size(32)));
+
 // Unsigned arithmetic keeps an alpha outside [0, 256] defined; inside it every
 // channel stays within a byte.
-void raster_span_blend(uint32_t *row, int32_t width, uint32_t colour, int32_t alpha)
+[[gnu::always_inline]] inline void raster_span_blend(uint32_t *row, int32_t width, uint32_t colour,
+                                                     int32_t alpha)
 {
     const uint32_t a = static_cast<uint32_t>(alpha);
     const uint32_t keep = 256u - a;
     const uint32_t r = ((colour >> 16) & 0xff) * a;
     const uint32_t g = ((colour >> 8) & 0xff) * a;
     const uint32_t b = (colour & 0xff) * a;
-    for (int32_t x = 0; x < width; ++x) {
+    int32_t x = 0;
+    if (a <= 256) {
+        // Each weighted channel is then at most 255 x 256 and fits a 16-bit lane, so eight
+        // pixels are blended at once as 16-bit halves of two channels each. The top byte
+        // gets no colour and is masked off.
+        Halves low_add, high_add, high_mask;
+        for (int k = 0; k < 16; k += 2) {
+            low_add[k] = static_cast<uint16_t>(b);
+            high_add[k] = static_cast<uint16_t>(g);
+            high_mask[k] = 0xff00;
+            low_add[k + 1] = static_cast<uint16_t>(r);
+            high_add[k + 1] = 0;
+            high_mask[k + 1] = 0;
+        }
+        const uint16_t weight = static_cast<uint16_t>(keep);
+        for (; x + 8 <= width; x += 8) {
+            Halves h;
+            std::memcpy(&h, row + x, sizeof h);
+            const Halves low = (h & 0xff) * weight + low_add;
+            const Halves high = (h >> 8) * weight + high_add;
+            h = (low >> 8) | (high & high_mask);
+            std::memcpy(row + x, &h, sizeof h);
+        }
+    }
+    for (; x < width; ++x) {
         const uint32_t p = row[x];
         row[x] = (((((p >> 16) & 0xff) * keep + r) >> 8 & 0xff) << 16) |
                  (((((p >> 8) & 0xff) * keep + g) >> 8 & 0xff) << 8) |
@@ -179,7 +214,7 @@ void raster_blur(RasterList *list, int32_t radius)
     std::free(blurred);
 }
 
-void raster_draw(const RasterList *list, Image *target)
+KELP_SIMD_DISPATCH void raster_draw(const RasterList *list, Image *target)
 {
     if (!can_draw_on(list, target))
         return;
@@ -192,7 +227,7 @@ void raster_draw(const RasterList *list, Image *target)
     }
 }
 
-void raster_draw_blend(const RasterList *list, Image *target, int32_t alpha)
+KELP_SIMD_DISPATCH void raster_draw_blend(const RasterList *list, Image *target, int32_t alpha)
 {
     if (!can_draw_on(list, target))
         return;

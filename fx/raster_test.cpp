@@ -178,6 +178,34 @@ TEST(RasterList, BlendMixesEachChannelAndClearsTheTopByte)
     }
 }
 
+TEST(RasterList, BlendOfLongRowsKeepsEveryPixelApart)
+{
+    // 21 pixels a row, blended eight at a time and then a tail of five; neighbours differ.
+    struct Case {
+        uint32_t even, odd, colour;
+        int32_t alpha;
+        uint32_t even_after, odd_after;
+    };
+    const Case cases[] = {
+        {0xffffff, 0x000000, 0x000000, 128, 0x7f7f7f, 0x000000},
+        {0x12345678, 0x102030, 0x00ff00, 64, 0x27805a, 0x0c5724},
+        {0x102030, 0xffffff, 0xf0e0d0, 256, 0xf0e0d0, 0xf0e0d0},
+        {0x102030, 0x000000, 0xf0e0d0, 300, 0x1601eb, 0x1906f3}, // wraps, channel by channel
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "alpha " << c.alpha);
+        ListPtr p;
+        raster_resize(p.list, 1);
+        p.list->colours[0] = c.colour;
+        ImagePtr img(21, 2, 0);
+        for (int32_t i = 0; i < 42; ++i)
+            img.img->pixels[i] = i % 2 ? c.odd : c.even;
+        raster_draw_blend(p.list, img.img, c.alpha);
+        for (int32_t i = 0; i < 42; ++i)
+            ASSERT_EQ(img.img->pixels[i], i % 2 ? c.odd_after : c.even_after) << "pixel " << i;
+    }
+}
+
 TEST(RasterList, DemoCreditsListOnTheScreen)
 {
     // 96 entries scrolled 4.0 per frame: the pattern repeats every 24 frames.

@@ -1,14 +1,18 @@
 #include "img.h"
 
 #include "assets.h"
+#include "pixel_loops.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <type_traits>
 
 uint8_t img_verbose = 0;
 
@@ -218,6 +222,14 @@ template <class Source> bool read_pnm_header(Source &in, bool file_rules, PnmHea
     return true;
 }
 
+KELP_SIMD_DISPATCH void rgb_to_pixels(const uint8_t *__restrict rgb, uint32_t *__restrict out,
+                                      size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint32_t>(rgb[3 * i]) << 16 |
+                 static_cast<uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+}
+
 // Decodes the raster into img; false when the data ran out first.
 template <class Source> bool read_pnm_raster(Source &in, bool file_rules, int magic, Image *img)
 {
@@ -279,6 +291,15 @@ template <class Source> bool read_pnm_raster(Source &in, bool file_rules, int ma
         }
         return true;
     default:
+        if constexpr (std::is_same_v<Source, MemorySource>) {
+            // In memory the bytes can be read straight once it is known that all are there.
+            if (in.remaining() / 3 >= n) {
+                rgb_to_pixels(in.at, out, n);
+                in.at += 3 * n;
+                in.left -= 3 * n;
+                return true;
+            }
+        }
         for (size_t i = 0; i < n; ++i) {
             int r = in.get(), g = in.get(), b = in.get();
             if ((r | g | b) < 0)
@@ -370,8 +391,8 @@ bool clip_blit(const Image *src, const Image *dst, BlitRect &r)
 
 enum class RowMode { transparent, bitwise_or };
 
-void row_wrap(const Image *src, Image *dst, int32_t src_row, int32_t dst_row, int32_t x_offset,
-              RowMode mode)
+KELP_SIMD_DISPATCH void row_wrap(const Image *src, Image *dst, int32_t src_row, int32_t dst_row,
+                                 int32_t x_offset, RowMode mode)
 {
     if (!both_present(src, dst))
         return;
@@ -382,9 +403,7 @@ void row_wrap(const Image *src, Image *dst, int32_t src_row, int32_t dst_row, in
     const int32_t width = dst->width;
     if (width <= 0)
         return;
-    int32_t off = x_offset % width;
-    if (off < 0)
-        off += width;
+    const int32_t off = wrap_offset(x_offset, width);
     const int32_t n = src->width < width ? src->width : width;
     const uint32_t *s = src->pixels + static_cast<size_t>(src_row) * src->width;
     uint32_t *d = dst->pixels + static_cast<size_t>(dst_row) * width;
@@ -393,10 +412,13 @@ void row_wrap(const Image *src, Image *dst, int32_t src_row, int32_t dst_row, in
     uint32_t *d1 = d + off;
     const uint32_t *s2 = s + right;
     if (mode == RowMode::transparent) {
+        // Zero pixels are not stored at all: a masked store, no read of the destination.
         for (int32_t c = 0; c < right; ++c)
-            d1[c] = s[c] ? s[c] : d1[c];
+            if (const uint32_t p = s[c])
+                d1[c] = p;
         for (int32_t c = 0; c < n - right; ++c)
-            d[c] = s2[c] ? s2[c] : d[c];
+            if (const uint32_t p = s2[c])
+                d[c] = p;
     } else {
         for (int32_t c = 0; c < right; ++c)
             d1[c] |= s[c];
@@ -578,7 +600,7 @@ void img_put_pixel(Image *img, int32_t x, int32_t y, uint32_t colour)
     img->pixels[y * img->width + x] = colour;
 }
 
-void img_fade(Image *img, int32_t amount)
+KELP_SIMD_DISPATCH void img_fade(Image *img, int32_t amount)
 {
     if (!img) {
         img_error();
@@ -591,16 +613,22 @@ void img_fade(Image *img, int32_t amount)
             img_error();
         return;
     }
-    const uint8_t a = static_cast<uint8_t>(amount);
-    // Bytewise saturating subtraction: each channel stops at 0 and the top byte is cleared.
+    // Bytewise saturating subtraction: each channel stops at 0, and taking 255 from the top
+    // byte clears it. Blocks of 16 pixels against one 64-byte pattern keep every byte in
+    // its own vector lane.
+    constexpr size_t block = 64;
+    uint8_t sub[block];
+    for (size_t j = 0; j < block; ++j)
+        sub[j] = j % 4 == 3 ? 255 : static_cast<uint8_t>(amount);
+    auto fade = [](uint8_t v, uint8_t by) { return static_cast<uint8_t>(std::max(v, by) - by); };
     uint8_t *bytes = reinterpret_cast<uint8_t *>(img->pixels);
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t *p = bytes + 4 * i;
-        p[0] = p[0] > a ? p[0] - a : 0;
-        p[1] = p[1] > a ? p[1] - a : 0;
-        p[2] = p[2] > a ? p[2] - a : 0;
-        p[3] = 0;
-    }
+    const size_t n = 4 * count;
+    size_t k = 0;
+    for (; k + block <= n; k += block)
+        for (size_t j = 0; j < block; ++j)
+            bytes[k + j] = fade(bytes[k + j], sub[j]);
+    for (size_t j = 0; k + j < n; ++j)
+        bytes[k + j] = fade(bytes[k + j], sub[j]);
 }
 
 int img_write_ppm(const Image *img, const char *path)
@@ -778,8 +806,8 @@ int img_strfind(const char *text, const char *pattern)
     return end <= INT_MAX ? static_cast<int>(end) : 0;
 }
 
-void img_blit(const Image *src, Image *dst, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-              int32_t w, int32_t h)
+KELP_SIMD_DISPATCH void img_blit(const Image *src, Image *dst, int32_t sx, int32_t sy, int32_t dx,
+                                 int32_t dy, int32_t w, int32_t h)
 {
     if (!both_present(src, dst))
         return;
@@ -789,13 +817,15 @@ void img_blit(const Image *src, Image *dst, int32_t sx, int32_t sy, int32_t dx, 
     for (int64_t j = 0; j < r.h; ++j) {
         const uint32_t *s = src->pixels + (r.sy + j) * src->width + r.sx;
         uint32_t *d = dst->pixels + (r.dy + j) * dst->width + r.dx;
+        // Zero pixels are not stored at all: a masked store, no read of the destination.
         for (int64_t i = 0; i < r.w; ++i)
-            d[i] = s[i] ? s[i] : d[i];
+            if (const uint32_t p = s[i])
+                d[i] = p;
     }
 }
 
-void img_blit_add(const Image *src, Image *dst, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                  int32_t w, int32_t h)
+KELP_SIMD_DISPATCH void img_blit_add(const Image *src, Image *dst, int32_t sx, int32_t sy,
+                                     int32_t dx, int32_t dy, int32_t w, int32_t h)
 {
     if (!both_present(src, dst))
         return;
@@ -849,7 +879,7 @@ void img_blit_spread(const Image *src, Image *dst, int32_t sx, int32_t sy, int32
     }
 }
 
-void img_blit_half(const Image *src, Image *dst, int32_t x, int32_t y)
+KELP_SIMD_DISPATCH void img_blit_half(const Image *src, Image *dst, int32_t x, int32_t y)
 {
     if (!both_present(src, dst))
         return;
@@ -857,12 +887,29 @@ void img_blit_half(const Image *src, Image *dst, int32_t x, int32_t y)
     const int64_t c1 = min64(src->width, static_cast<int64_t>(dst->width) - x);
     const int64_t r0 = max64(0, -static_cast<int64_t>(y));
     const int64_t r1 = min64(src->height, static_cast<int64_t>(dst->height) - y);
-    for (int64_t row = r1 - 1; row >= r0; --row) {
+    if (c1 <= c0 || r1 <= r0)
+        return;
+    auto half = [](uint32_t s, uint32_t d) {
+        return s ? ((s >> 1) & 0x7f7f7f) + ((d >> 1) & 0x7f7f7f) : d;
+    };
+    // Bottom row first and right to left; when the two buffers share memory that order
+    // decides what is read, otherwise any order gives the same pixels and a forward one
+    // runs faster.
+    const uint32_t *s_end = src->pixels + pixel_count(src);
+    const uint32_t *d_end = dst->pixels + pixel_count(dst);
+    const bool shared = std::less<const uint32_t *>()(src->pixels, d_end) &&
+                        std::less<const uint32_t *>()(dst->pixels, s_end);
+    for (int64_t k = r0; k < r1; ++k) {
+        const int64_t row = shared ? r1 - 1 - (k - r0) : k;
         const uint32_t *s = src->pixels + row * src->width + c0;
         uint32_t *d = dst->pixels + (y + row) * dst->width + x + c0;
-        for (int64_t i = c1 - c0 - 1; i >= 0; --i) {
-            const uint32_t p = s[i];
-            d[i] = p ? ((p >> 1) & 0x7f7f7f) + ((d[i] >> 1) & 0x7f7f7f) : d[i];
+        const int64_t w = c1 - c0;
+        if (shared) {
+            for (int64_t i = w - 1; i >= 0; --i)
+                d[i] = half(s[i], d[i]);
+        } else {
+            for (int64_t i = 0; i < w; ++i)
+                d[i] = half(s[i], d[i]);
         }
     }
 }
@@ -906,9 +953,7 @@ void img_blit_column_wrap(const Image *src, Image *dst, int32_t src_col, int32_t
     const int32_t height = dst->height;
     if (height <= 0)
         return;
-    int32_t off = y_offset % height;
-    if (off < 0)
-        off += height;
+    const int32_t off = wrap_offset(y_offset, height);
     const int32_t n = src->height < height ? src->height : height;
     const size_t ss = static_cast<size_t>(src->width);
     const size_t ds = static_cast<size_t>(dst->width);

@@ -257,6 +257,21 @@ TEST(ImgFade, ThirtyTwoStepsOfEightTurnAnyPixelBlack)
     EXPECT_EQ(img.pixels(), Pixels(4, 0));
 }
 
+TEST(ImgFade, EveryPixelOfALongRowFadesOnItsOwn)
+{
+    // 19 pixels: the image is faded in blocks of 16 and then a tail of 3.
+    const Pixels pattern = {0x050a10, 0x12345678, 0xff00ff, 0x203040};
+    const Pixels faded = {0x000208, 0x2c4e70, 0xf700f7, 0x182838};
+    Pixels before, after;
+    for (size_t i = 0; i < 19; ++i) {
+        before.push_back(pattern[i % 4]);
+        after.push_back(faded[i % 4]);
+    }
+    Owned img(19, 1, before);
+    img_fade(img, 8);
+    EXPECT_EQ(img.pixels(), after);
+}
+
 TEST(ImgFade, WithoutBufferEveryPixelWriteReports)
 {
     Image bare{3, 2, nullptr};
@@ -699,6 +714,18 @@ TEST(ImgBlitHalf, AveragesVisibleNonZeroPixels)
         img_blit_half(src, edge, x, y);
         EXPECT_EQ(edge.pixels(), (Pixels{0xffffff, 0xfefefe, 0xffffff, 0xffffff}));
     }
+}
+
+TEST(ImgBlitHalf, OntoItselfReadsEachPixelBeforeItIsBlended)
+{
+    // Right to left: pixel 2 takes the old pixel 1 before pixel 1 is blended.
+    Owned img(3, 1, {0x202020, 0x404040, 0x808080});
+    img_blit_half(img, img, 1, 0);
+    EXPECT_EQ(img.pixels(), (Pixels{0x202020, 0x303030, 0x606060}));
+    // Bottom up: row 1 takes the old row 0 before row 0 is blended.
+    Owned column(1, 3, {0x202020, 0x404040, 0x808080});
+    img_blit_half(column, column, 0, 1);
+    EXPECT_EQ(column.pixels(), (Pixels{0x202020, 0x303030, 0x606060}));
 }
 
 TEST(ImgBlitSpread, PlacesPixelsOnAGridAndDropsTargetsOutside)
