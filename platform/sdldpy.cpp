@@ -79,9 +79,21 @@ inline uint8_t rgb332(uint32_t p)
     return static_cast<uint8_t>(((p >> 16) & 0xE0) | ((p >> 11) & 0x1C) | ((p >> 6) & 0x03));
 }
 
-// Each quantised colour's nearest entry in the surface's palette.
+// Each quantised colour's nearest entry in the surface's palette. SDL searches the whole
+// palette for each of the 256 colours, so the map is kept and made again only when the
+// palette's colours change.
 void build_palette_map(SDL_PixelFormat *f, uint8_t map[256])
 {
+    static SDL_Color made_for[256];
+    static int made_for_count = -1;
+    static uint8_t made[256];
+    const SDL_Palette *palette = f->palette;
+    const bool fits = palette->colors && palette->ncolors >= 0 && palette->ncolors <= 256;
+    if (fits && palette->ncolors == made_for_count &&
+        std::memcmp(made_for, palette->colors, sizeof(SDL_Color) * palette->ncolors) == 0) {
+        std::memcpy(map, made, sizeof made);
+        return;
+    }
     for (int i = 0; i < 256; ++i) {
         // Widen each field to 8 bits by repeating its bits, so white stays white.
         uint8_t r = static_cast<uint8_t>(i & 0xE0);
@@ -91,6 +103,11 @@ void build_palette_map(SDL_PixelFormat *f, uint8_t map[256])
         g |= static_cast<uint8_t>(g >> 3 | g >> 6);
         b |= static_cast<uint8_t>(b >> 2 | b >> 4 | b >> 6);
         map[i] = static_cast<uint8_t>(SDL_MapRGB(f, r, g, b));
+    }
+    if (fits) {
+        std::memcpy(made_for, palette->colors, sizeof(SDL_Color) * palette->ncolors);
+        made_for_count = palette->ncolors;
+        std::memcpy(made, map, sizeof made);
     }
 }
 
@@ -103,8 +120,14 @@ void convert_rows(SDL_Surface *s, const Image *img)
     const int w = img->width < s->w ? img->width : s->w;
     const int h = img->height < s->h ? img->height : s->h;
     uint8_t palette_map[256];
-    if (f->palette)
+    bool identity = false;
+    if (f->palette) {
         build_palette_map(f, palette_map);
+        // SDL's own 8-bit palette is the quantised colours in order: no lookup is needed.
+        identity = true;
+        for (int i = 0; i < 256; ++i)
+            identity = identity && palette_map[i] == i;
+    }
     const uint32_t rloss = f->Rloss, gloss = f->Gloss, bloss = f->Bloss;
     const uint32_t rshift = f->Rshift, gshift = f->Gshift, bshift = f->Bshift;
     if (SDL_LockSurface(s) < 0)
@@ -119,7 +142,10 @@ void convert_rows(SDL_Surface *s, const Image *img)
         uint8_t *dst = rows + static_cast<size_t>(y) * s->pitch;
         switch (f->BytesPerPixel) {
         case 1:
-            if (f->palette) {
+            if (f->palette && identity) {
+                for (int i = 0; i < w; ++i)
+                    dst[i] = rgb332(src[i]);
+            } else if (f->palette) {
                 for (int i = 0; i < w; ++i)
                     dst[i] = palette_map[rgb332(src[i])];
             } else {

@@ -251,6 +251,27 @@ TEST_F(SdldpyTest, PresentToThePalettedWindowOfTheDummyDriverShowsTheFrame)
     img_free(&frame);
 }
 
+TEST_F(SdldpyTest, PresentFollowsAChangeOfThePalette)
+{
+    ASSERT_EQ(window->format->BitsPerPixel, 8);
+    Image *frame = img_create();
+    img_resize(frame, 256, 256);
+    frame->pixels[7 * 256 + 3] = 0xFF0000;
+    frame->pixels[7 * 256 + 4] = 0x00FF00;
+    sdldpy_present(display, frame);
+    ASSERT_EQ(rgb_at(window, 3, 7), 0xFF0000u);
+    // The same colours in reverse order: every colour now sits at another index.
+    SDL_Color reversed[256];
+    for (int i = 0; i < 256; ++i)
+        reversed[i] = window->format->palette->colors[255 - i];
+    ASSERT_EQ(SDL_SetColors(window, reversed, 0, 256), 1);
+    sdldpy_present(display, frame);
+    EXPECT_EQ(rgb_at(window, 3, 7), 0xFF0000u);
+    EXPECT_EQ(rgb_at(window, 4, 7), 0x00FF00u);
+    EXPECT_EQ(rgb_at(window, 0, 0), 0u);
+    img_free(&frame);
+}
+
 TEST_F(SdldpyTest, UnfitFramesAndMissingSurfacesTouchNothing)
 {
     TestSurface ts(256, 256, 32, 1024, 0xFF0000, 0xFF00, 0xFF);
