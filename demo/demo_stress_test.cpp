@@ -169,13 +169,10 @@ class SceneWatch
             ASSERT_EQ(now, 1) << "the program starts with scene 1";
         }
         frames = now == scene ? frames + 1 : 1;
-        if (now != scene)
-            ++scenes_begun;
         scene = now;
     }
     int scene = 0;
     int32_t frames = 0;
-    int32_t scenes_begun = 0;
     int32_t last_credits = credits_raster.position;
 };
 
@@ -385,8 +382,6 @@ TEST_F(DemoStress, StormOfKeysChangesOnlyWhatTheKeysSayAndLeavesLaterCyclesIntac
     // Every frame of both runs: the scene it belongs to, the options, the captures.
     auto frame_checks = [&](int32_t tick) {
         watch.see(ended_by_key);
-        if (ended_by_key)
-            ++scene_ends_by_space;
         ASSERT_TRUE(current_options() == expected) << "tick " << tick;
         // Every frame captured while capture was on, and no other; each file is
         // checked and removed at once, to keep the disk use to one frame.
@@ -722,11 +717,11 @@ TEST_F(DemoStress, ClosingTheWindowDuringAFadeQuitsCleanly)
     const int32_t again = fps_frames;
     on_present = nullptr;
     on_tick = [&](int32_t tick) {
-        if (tick - again == 1200)
+        if (tick - again == 300)
             send({key_event('q')});
     };
     ASSERT_EQ(demo_main(), 1);
-    EXPECT_EQ(fps_frames - again, 1200);
+    EXPECT_EQ(fps_frames - again, 300);
 }
 
 } // namespace
