@@ -595,6 +595,12 @@ TEST(ImgFromText, FindsMarkersAnywhereAndTakesSamplesAsTheyStand)
                                "3"));
     ASSERT_NE(high.img, nullptr);
     EXPECT_EQ(high.pixels(), Pixels{0x010203});
+    // A minus sign is no digit: the width reads as 0 and the sign stands in
+    // for the separator before the height.
+    Owned minus(from_text_exact("IMG{P3\n-2 1\n255\n1 2 3"));
+    ASSERT_NE(minus.img, nullptr);
+    EXPECT_EQ(minus->width, 0);
+    EXPECT_EQ(minus->height, 2);
 }
 
 TEST(ImgFromText, TextEndingInTheHeaderGivesAnEmptyImageOrARefusal)
@@ -632,6 +638,7 @@ TEST(ImgFromText, RefusesMissingMarkersShortTextAndHugeSizes)
         "IMG{\nP3\n1 4294967297\n255\n1 2 3",
         "IMG{\nP3\n8192 8192\n255\n1 2 3", // fits, but the data is far too short
         "\x89PNG\r\n\x1a\n",
+        "",
     };
     for (const std::string &text : cases) {
         SCOPED_TRACE(text);
