@@ -145,7 +145,9 @@ int demo_main(void)
         return 2;
     }
     // Each scene runs until its frames run out or a key ends it; a quit ends
-    // the cycle after the scene it came in.
+    // the cycle after the scene it came in. The quit that ended an earlier run
+    // in this process is spent.
+    scene_exit = 0;
     void (*const scenes[])(void) = {demo_scene_bars, demo_scene_sinebars, demo_scene_credits};
     for (;;) {
         for (auto scene : scenes) {
@@ -182,7 +184,11 @@ void demo_shutdown(void)
     raster_destroy(&bars);
     raster_destroy(&background);
     distx_destroy(&wave_x);
+    // The layer image is the demo's own; the distortion only borrows it.
+    if (wave_y)
+        img_free(&wave_y->source);
     disty_destroy(&wave_y);
+    cursor_destroy(&bars_cursor);
     font_destroy(&hex_font);
     font_destroy(&text_font);
     img_free(&screen);
