@@ -222,6 +222,7 @@ template <class Source> bool read_pnm_header(Source &in, bool file_rules, PnmHea
     return true;
 }
 
+// Packs n byte triples (red, green, blue) into pixels.
 KELP_SIMD_DISPATCH void rgb_to_pixels(const uint8_t *__restrict rgb, uint32_t *__restrict out,
                                       size_t n)
 {
