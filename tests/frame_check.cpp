@@ -360,10 +360,16 @@ struct Pair {
         return true;
     }
 
-    // Mode 3: one band colour per row blended over the frame before.
+    // Mode 3: one band colour per row blended over the frame before. The list
+    // of row colours starts out black and fills 16 rows a frame, so early in
+    // the first pass rows may blend in black.
     bool blended(uint32_t alpha) const
     {
-        static const std::vector<uint32_t> colours = band_colours();
+        static const std::vector<uint32_t> colours = [] {
+            std::vector<uint32_t> c = band_colours();
+            c.push_back(0);
+            return c;
+        }();
         for (int y = 0; y < size; ++y) {
             bool row_fits = false;
             for (uint32_t c : colours) {

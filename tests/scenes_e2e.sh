@@ -21,13 +21,29 @@ watch_window() {
     fail "$1: cannot watch the window: $(cat "$work/$1/watch")"
 }
 
+# hold NAME KEY: holds KEY down until the program must have polled it, which a
+# busy machine can delay past any fixed time: until it has captured two frames
+# since the key went down (the second is written after the first one's poll),
+# or has ended.
+hold() {
+    timeout -s KILL 5 xdotool keydown --window "$window" "$2" 2>/dev/null
+    local files=("$work/$1"/KELP6000-*.ppm)
+    local before=${#files[@]}
+    for _ in $(seq 500); do
+        files=("$work/$1"/KELP6000-*.ppm)
+        [ ${#files[@]} -ge $((before + 2)) ] || [ -s "$work/$1/status" ] && break
+        sleep 0.02
+    done
+    timeout -s KILL 5 xdotool keyup --window "$window" "$2" 2>/dev/null
+}
+
 # quit NAME: "q" ends the program with status 1, after fading the last frame
 # out: what the window showed last is that frame (captured, as capture stays on
 # to the end) lowered by 8 per channel in each of 32 steps. As the program
 # exits straight after them, the window system may drop the last step or two.
 # Leaves the captured frames in $frames.
 quit() {
-    press q
+    hold "$1" q
     local status
     status=$(wait_exit "$1")
     [ "$status" = 1 ] || fail "$1: \"q\" gave exit status $status: $(head -c 300 "$work/$1/err")"
@@ -69,17 +85,17 @@ runs() {
 # changes at tick T it counts the ticks since the last change at tick T' (or,
 # with seconds of equal count in between, T - T' is the new count plus a
 # multiple of the old one); the first second counts every tick since start,
-# and before it closes the reading is "00". Each later second counts about 50
-# frames: "32", or "33" when 50 frames took a little under a second (a second
-# ends at the first tick past it), or a frame more or less as the pacer
-# catches up after a late frame.
+# and before it closes the reading is "00". At 50 frames a second the count
+# is "32", or "33" when 50 frames took a little under a second (a second ends
+# at the first tick past it); how many frames a busy machine manages is left
+# to the benchmarks, so the count itself is only checked against the ticks.
 start_demo overlay
 watch_window overlay
-press s
+hold overlay s
 sleep 0.3
-press 8
+hold overlay 8
 sleep 2.6
-press 8
+hold overlay 8
 sleep 0.4
 quit overlay
 scenes=$("$frame_check" scene "${frames[@]}" | runs)
@@ -94,15 +110,14 @@ changed=
 for r in "${reading[@]}"; do
     if [ "$r" != none ] && [ "$r" != "$shown" ]; then
         count=$((16#$r))
-        if [ "$shown" = 00 ]; then
+        if [ -n "$shown" ] && [ "$count" -eq 0 ]; then
+            fail "overlay: 00 again at tick $tick: $readings"
+        elif [ "$shown" = 00 ]; then
             [ "$count" -eq $((tick - 1)) ] || fail "overlay: $r at tick $tick after 00: $readings"
         elif [ -n "$changed" ]; then
             span=$((tick - changed - count))
             [ "$span" -ge 0 ] && [ $((span % 16#$shown)) -eq 0 ] ||
                 fail "overlay: $r at tick $tick after $shown from tick $changed"
-        fi
-        if [ -n "$shown" ] && [ "$shown" != 00 ]; then
-            [ "$count" -ge 48 ] && [ "$count" -le 52 ] || fail "overlay: $r at tick $tick: $readings"
         fi
         [ -z "$shown" ] || changed=$tick
         shown=$r
@@ -119,17 +134,24 @@ echo "overlay: from tick $first_tick the top left corner reads $readings"
 # shown alone by at least one frame.
 start_demo backgrounds
 watch_window backgrounds
-press space
-sleep 0.5
-press s
+hold backgrounds s
+sleep 0.3
+hold backgrounds space
 for key in 4 4 5 4; do
     sleep 0.6
-    press $key
+    hold backgrounds $key
 done
 sleep 0.6
 quit backgrounds
-scenes=$("$frame_check" scene "${frames[@]}" | runs)
-[[ $scenes =~ ^2\*[0-9]+$ ]] || fail "backgrounds: scenes $scenes"
+mapfile -t scene < <("$frame_check" scene "${frames[@]}")
+scenes=$(printf '%s\n' "${scene[@]}" | runs)
+[[ $scenes =~ ^1\*[0-9]+\ 2\*[0-9]+$ ]] || fail "backgrounds: scenes $scenes"
+# Only the sine bars scene counts; the picture before its first frame is the
+# fade-out, not the captured frame before it.
+for i in "${!scene[@]}"; do
+    [ "${scene[i]}" = 1 ] || break
+done
+frames=("${frames[@]:i}")
 # The blend weight is drawn as the scene starts; the first frames give it.
 weights=$("$frame_check" alpha "${frames[@]:0:5}")
 [[ $weights =~ ^[0-9]+$ ]] || fail "backgrounds: blend weights that fit the first frames: $weights"
@@ -154,10 +176,10 @@ echo "backgrounds: modes $modes, blend weight $weights"
 # them are not captured and take no ticks.
 start_demo walk
 watch_window walk
-press s
+hold walk s
 for _ in 1 2 3; do
     sleep 0.6
-    press space
+    hold walk space
 done
 sleep 0.5
 quit walk
