@@ -96,6 +96,40 @@ std::string wav_header(int format, int channels, int bits, uint32_t data_size)
 
 const char full_header_lines[] = "signed\nbits 16\nlittle endian\nchanels 1\n";
 
+// A record whose every field a reader may set holds a marker, to show that a
+// refusal leaves the record as it was.
+struct Marked {
+    SampleFile *f = sam_create();
+    Sample *before = sample_of({9});
+    explicit Marked(const char *path)
+    {
+        f->path = path ? strdup(path) : nullptr;
+        f->sample = before;
+        f->channels = 5;
+        f->bits = 16;
+        f->byte_order = 'l';
+        f->encoding = 'x';
+        f->signedness = 'y';
+    }
+    ~Marked()
+    {
+        sam_destroy(&f);
+    }
+    Marked(const Marked &) = delete;
+    Marked &operator=(const Marked &) = delete;
+    void expect_untouched() const
+    {
+        EXPECT_EQ(f->sample, before);
+        EXPECT_EQ(values_of(f->sample), Values{9});
+        EXPECT_EQ(f->channels, 5);
+        EXPECT_EQ(f->bits, 16);
+        EXPECT_EQ(f->byte_order, 'l');
+        EXPECT_EQ(f->encoding, 'x');
+        EXPECT_EQ(f->signedness, 'y');
+        EXPECT_EQ(f->stream, nullptr);
+    }
+};
+
 } // namespace
 
 TEST(SamText, MatchIgnoresLetterCaseOnly)
@@ -464,6 +498,8 @@ TEST(SamRead, ScansAnyHeaderOfTagLettersAndNumbers)
         {"short body", "SAM b s 16 3 1\n\x00\x01\x00\x02\x00"s, {1, 2}, 16, 1, 'b', 's'},
         {"absurd count", "SAM b s 8 4294967295 1\nabc", {'a', 'b', 'c'}, 8, 1, 'b', 's'},
         {"decimal ends", "SAM a s 16 5 1\n7 8", {7, 8}, 16, 1, 'a', 's'},
+        {"minus is no sign", "SAM b s 8 -1 1 x", {'x'}, 8, 1, 'b', 's'},
+        {"zero bytes separate", "SAM\0b\0s\0008\0001\0001\0x"s, {'x'}, 8, 1, 'b', 's'},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,6 +533,8 @@ TEST(SamRead, RefusesIncompleteOrUndecodableHeaders)
         {"wider than 32 bits", "SAM b s 40 1 1 xxxxx"},
         // Short-form lines followed by more bytes than its values need.
         {"short form too long", "SAM\nbinary\n1\n8\n\x01\x02"s},
+        {"short-form width wrapping to 8", "SAM\nbinary\n1\n4294967304\n\x01"s},
+        {"another format", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -529,6 +567,9 @@ TEST(SamRead, WriterLayoutsCutShortKeepTheValuesRead)
         {std::string("SAM\nASCII\n") + full_header_lines + "9\n-4\n5", {-4, 5}},
         {"SAM\nbinary\n3\n16\n\xFF\xFE\x00"s, {-2}},
         {"SAM\nbinary\n4000000000\n8\n\x05"s, {5}},
+        // A count past 32 bits saturates instead of wrapping to 0.
+        {std::string("SAM\nbinary\n") + full_header_lines + "4294967296\n" + "\x05\x00"s, {5}},
+        {std::string("SAM\nASCII\n") + full_header_lines + "4294967296\n5\n", {5}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -568,6 +609,7 @@ TEST(SamReadWav, DecodesCanonicalPcm)
         {"announces more", wav_header(1, 1, 16, 1000) + "\x05\x00\x06"s, {5}, 1, 16, 's'},
         {"odd size", wav_header(1, 1, 16, 3) + "\x05\x00\x06\x00"s, {5}, 1, 16, 's'},
         {"negative size", wav_header(1, 1, 8, 0x80000000u) + "\x01", {}, 1, 8, 'u'},
+        {"negative channel count", wav_header(1, -1, 16, 2) + "\x05\x00"s, {5}, -1, 16, 's'},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -598,6 +640,7 @@ TEST(SamReadWav, RefusesWhatItCannotDecode)
         {"24-bit", wav_header(1, 1, 24, 3) + "abc"},
         {"4-bit", wav_header(1, 1, 4, 1) + "a"},
         {"0-bit", wav_header(1, 1, 0, 1) + "a"},
+        {"negative width", wav_header(1, 1, -16, 2) + "ab"},
         {"chunk before data", list_first + "ab"},
         {"43 bytes", wav_header(1, 1, 8, 0).substr(0, 43)},
         {"no size", wav_header(1, 1, 8, 0).substr(0, 40)},
@@ -613,6 +656,85 @@ TEST(SamReadWav, RefusesWhatItCannotDecode)
         EXPECT_EQ(f->sample, nullptr);
         EXPECT_EQ(f->stream, nullptr);
         sam_destroy(&f);
+    }
+}
+
+TEST(SamRead, EveryCutOfAFileIsRefusedOrKeepsTheWholeValuesSoFar)
+{
+    const std::string body_le = "\x01\x00\xFE\xFF\x2C\x01"s; // 1, -2, 300
+    const std::string full_form = std::string("SAM\nbinary\n") + full_header_lines + "3\n";
+    const std::string short_form = "SAM\nbinary\n3\n16\n";
+    struct Case {
+        const char *name;
+        int32_t (*read)(SampleFile *);
+        std::string header;
+        std::string body;
+        size_t first_accepted; // the shortest cut read
+    };
+    const Case cases[] = {
+        // Cut right after the count, the general header scan has all six items.
+        {"full form", sam_read, full_form, body_le, full_form.size() - 1},
+        {"short form", sam_read, short_form, "\x00\x01\xFF\xFE\x01\x2C"s, short_form.size()},
+        {"wav", sam_read_wav, wav_header(1, 1, 16, 6), body_le, 44},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string full = c.header + c.body;
+        const std::string path = scratch(".cut");
+        for (size_t n = 0; n <= full.size(); ++n) {
+            SCOPED_TRACE(n);
+            write_bytes(path, full.substr(0, n));
+            Marked m(path.c_str());
+            const int32_t read = c.read(m.f);
+            if (n < c.first_accepted) {
+                EXPECT_EQ(read, 0);
+                m.expect_untouched();
+                continue;
+            }
+            EXPECT_EQ(read, 1);
+            const Values all = {1, -2, 300};
+            const size_t whole = n > c.header.size() ? (n - c.header.size()) / 2 : 0;
+            EXPECT_EQ(values_of(m.f->sample), Values(all.begin(), all.begin() + whole));
+        }
+    }
+}
+
+TEST(SamReaders, RefuseUnreadablePathsAndReadAnEmptyFileAsNoValues)
+{
+    struct Reader {
+        const char *name;
+        int32_t (*read)(SampleFile *);
+        bool takes_empty; // headerless PCM has no header that could be missing
+    };
+    const Reader readers[] = {{"sam_read", sam_read, false},
+                              {"sam_read_wav", sam_read_wav, false},
+                              {"sam_read_raw", sam_read_raw, true},
+                              {"sam_load", sam_load, true}};
+    const std::string empty = scratch(".sam");
+    write_bytes(empty, "");
+    // Tests run as root, for whom no file mode forbids reading: paths that cannot
+    // be read are directories, missing ones and those through a file.
+    const std::string unreadable[] = {".", scratch("-no-dir/x.sam"), empty + "/x.sam", ""};
+    for (const Reader &r : readers) {
+        SCOPED_TRACE(r.name);
+        for (const std::string &path : unreadable) {
+            SCOPED_TRACE(path);
+            Marked m(path.c_str());
+            EXPECT_EQ(r.read(m.f), 0);
+            m.expect_untouched();
+        }
+        Marked nameless(nullptr);
+        EXPECT_EQ(r.read(nameless.f), 0);
+        nameless.expect_untouched();
+
+        Marked m(empty.c_str());
+        EXPECT_EQ(r.read(m.f), r.takes_empty ? 1 : 0);
+        if (r.takes_empty) {
+            EXPECT_EQ(values_of(m.f->sample), Values{});
+            EXPECT_EQ(m.f->stream, nullptr);
+        } else {
+            m.expect_untouched();
+        }
     }
 }
 

@@ -544,6 +544,14 @@ TEST(SampleText, ParsesLooseTextAndRefusesTextThatEndsEarly)
         {"SAMPLE{2 1 ", false, {}},
         {"SAMPLE{4294967295 1 2}", false, {}},
         {"SAMPLE{2147483648 1}", false, {}},
+        {"SAMPLE{2147483647 1 2}", false, {}}, // more values than the text has characters
+        {"SAMPLE{4 1 2}", false, {}},          // fewer values than characters
+        {"\xffSAMPLE{\xfe"
+         "2\x80"
+         "1\x81"
+         "2}",
+         true,
+         {1, 2}}, // bytes above 127 separate values
         {"", false, {}},
     };
     for (const Case &c : cases) {
@@ -577,4 +585,33 @@ TEST(SampleText, BoundedReaderStopsAtTheGivenSize)
     Held upto_zero(sample_from_text_bounded("SAMPLE{1 7}\0SAMPLE{2 1 2}", 100));
     ASSERT_NE(upto_zero.s, nullptr);
     EXPECT_EQ(values_of(upto_zero.s), (std::vector<int32_t>{7}));
+}
+
+TEST(SampleText, EveryCutOfATextIsRefusedOrHoldsItsValuesSoFar)
+{
+    // Each cut is parsed from a heap block of its own size, so that the
+    // sanitizer build catches a read past the terminating zero.
+    const std::string full = "SAMPLE{3\n1\n-2\n300\n}\n";
+    const size_t last = full.find("300");
+    for (size_t n = 0; n <= full.size(); ++n) {
+        SCOPED_TRACE(full.substr(0, n));
+        char *text = static_cast<char *>(std::malloc(n + 1));
+        std::memcpy(text, full.data(), n);
+        text[n] = '\0';
+        Held h(sample_from_text(text));
+        std::free(text);
+        // "SAMPLE{" alone reads a count of 0; after it, text is refused until
+        // the last value has begun, which then holds the digits cut so far.
+        if (n == full.find('{') + 1) {
+            ASSERT_NE(h.s, nullptr);
+            EXPECT_EQ(h.s->length, 0);
+        } else if (n <= last) {
+            EXPECT_EQ(h.s, nullptr);
+        } else {
+            ASSERT_NE(h.s, nullptr);
+            int32_t cut = n == last + 1 ? 3 : n == last + 2 ? 30 : 300;
+            EXPECT_EQ(values_of(h.s), (std::vector<int32_t>{1, -2, cut}));
+            EXPECT_EQ(h.s->capacity, 3);
+        }
+    }
 }

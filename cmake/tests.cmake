@@ -11,6 +11,7 @@ endforeach()
 add_executable(kelp6000_tests ${KELP_TEST_SOURCES} tests/c_header_check.c)
 target_compile_options(kelp6000_tests PRIVATE ${KELP_WARNINGS})
 target_link_libraries(kelp6000_tests PRIVATE kelp6000 GTest::gtest GTest::gtest_main)
+target_include_directories(kelp6000_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # Tests that write files do so in their own working directory.
 set(KELP_TEST_DIR ${CMAKE_CURRENT_BINARY_DIR}/test-work)
 file(MAKE_DIRECTORY ${KELP_TEST_DIR})

@@ -182,7 +182,11 @@ void demo_shutdown(void)
     raster_destroy(&bars);
     raster_destroy(&background);
     distx_destroy(&wave_x);
+    // The layer image is the demo's own; the distortion only borrows it.
+    if (wave_y)
+        img_free(&wave_y->source);
     disty_destroy(&wave_y);
+    cursor_destroy(&bars_cursor);
     font_destroy(&hex_font);
     font_destroy(&text_font);
     img_free(&screen);

@@ -9,16 +9,24 @@
 namespace
 {
 
+// Memory-backed where possible: rewriting a file on disk each run waits for
+// its writeback and slows the target a hundredfold.
 const char *scratch_path()
 {
-    static char path[] = "/tmp/img_read_ppm_fuzz_XXXXXX";
-    static bool made = false;
-    if (!made) {
-        int fd = mkstemp(path);
+    static char in_memory[] = "/dev/shm/img_read_ppm_fuzz_XXXXXX";
+    static char on_disk[] = "/tmp/img_read_ppm_fuzz_XXXXXX";
+    static const char *path = nullptr;
+    if (!path) {
+        int fd = mkstemp(in_memory);
+        path = in_memory;
+        if (fd < 0) {
+            fd = mkstemp(on_disk);
+            path = on_disk;
+        }
         if (fd < 0)
             std::abort();
         close(fd);
-        made = true;
+        std::atexit([] { std::remove(path); });
     }
     return path;
 }

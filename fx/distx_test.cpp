@@ -5,33 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "image_fixture.h"
+
 #include <set>
 
 namespace
 {
-
-struct ImagePtr {
-    Image *img = img_create();
-    ImagePtr(int32_t w, int32_t h, uint32_t fill = 0)
-    {
-        img_resize(img, w, h);
-        for (int32_t i = 0; i < w * h; ++i)
-            img->pixels[i] = fill;
-    }
-    ImagePtr(const ImagePtr &) = delete;
-    ~ImagePtr()
-    {
-        img_free(&img);
-    }
-    uint32_t at(int32_t x, int32_t y) const
-    {
-        return img_get_pixel(img, x, y);
-    }
-    void set(int32_t x, int32_t y, uint32_t p)
-    {
-        img_put_pixel(img, x, y, p);
-    }
-};
 
 struct DistPtr {
     Distortion *d;

@@ -2,27 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "image_fixture.h"
+
 #include <string>
 
 namespace
 {
-
-struct ImagePtr {
-    Image *img = img_create();
-    ImagePtr(int32_t w, int32_t h)
-    {
-        img_resize(img, w, h);
-    }
-    ImagePtr(const ImagePtr &) = delete;
-    ~ImagePtr()
-    {
-        img_free(&img);
-    }
-    uint32_t at(int32_t x, int32_t y) const
-    {
-        return img_get_pixel(img, x, y);
-    }
-};
 
 // Every sheet pixel names its own position, so a drawn pixel tells where it came from.
 uint32_t sheet_pixel(int32_t x, int32_t y)

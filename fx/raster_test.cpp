@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "image_fixture.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -21,20 +23,6 @@ struct ListPtr {
     {
         if (list)
             raster_destroy(&list);
-    }
-};
-
-struct ImagePtr {
-    Image *img = img_create();
-    ImagePtr(int32_t w, int32_t h, uint32_t fill)
-    {
-        img_resize(img, w, h);
-        for (int32_t i = 0; i < w * h; ++i)
-            img->pixels[i] = fill;
-    }
-    ~ImagePtr()
-    {
-        img_free(&img);
     }
 };
 

@@ -2,31 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "image_fixture.h"
+
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
 namespace
 {
-
-struct ImagePtr {
-    Image *img = img_create();
-    ImagePtr(int32_t w, int32_t h, uint32_t fill = 0)
-    {
-        img_resize(img, w, h);
-        for (int32_t i = 0; i < w * h; ++i)
-            img->pixels[i] = fill;
-    }
-    ImagePtr(const ImagePtr &) = delete;
-    ~ImagePtr()
-    {
-        img_free(&img);
-    }
-    uint32_t at(int32_t x, int32_t y) const
-    {
-        return img_get_pixel(img, x, y);
-    }
-};
 
 struct BarsPtr {
     SineBars *bars = static_cast<SineBars *>(std::calloc(1, sizeof(SineBars)));

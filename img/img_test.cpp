@@ -357,6 +357,11 @@ TEST(ImgParsePpm, DecodesEveryKindByThisSystemsRules)
          1,
          1,
          {0x0a0a0a}},
+        {"zero bytes separate tokens",
+         std::string("P5\0001\0001\000255\000\x07", 12),
+         1,
+         1,
+         {0x070707}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,11 +391,19 @@ TEST(ImgParsePpm, RefusesBadHeadersWithAReport)
         "P4 2147483647 1 ",
         "",
         "P6 2 1",
+        "P6 -1 1 255 abc",         // a minus sign stays put and reads as 0 for every later fact
+        "P6 4294967297 1 255 abc", // saturates instead of wrapping to 1
+        "P6 1 4294967297 255 abc",
+        std::string("P5 8192 8192 255 \x01", 18), // fits, but the data is far too short
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+        std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11),
     };
     for (const std::string &data : cases) {
         SCOPED_TRACE(data);
         EXPECT_EQ(reports([&] { EXPECT_EQ(parse_exact(data), nullptr); }), 1);
     }
+    // A zero size refuses even a complete picture.
+    EXPECT_EQ(reports([] { EXPECT_EQ(img_parse_ppm_bounded("P5 1 1 255 x", 0), nullptr); }), 1);
     EXPECT_EQ(reports([] { EXPECT_EQ(img_parse_ppm(nullptr), nullptr); }), 1);
     EXPECT_EQ(reports([] { EXPECT_EQ(img_parse_ppm("xyz"), nullptr); }), 1);
     // Too large to be a picture: refused before the missing raster is read.
@@ -460,20 +473,54 @@ TEST(ImgReadPpm, FileRulesForBitmapsAndNumbers)
 
 TEST(ImgReadPpm, ShortEmptyOrBadFilesFailWithAReport)
 {
-    // Adjacent bitmap digits form one number in a file, so the raster is short.
-    const std::string bad[] = {"", "P1 4 1 0110", "P7 1 1 255 x", "P6 0 1 255 ", "garbage"};
+    const std::string bad[] = {
+        "",
+        "P1 4 1 0110", // adjacent bitmap digits form one number in a file: the raster is short
+        "P7 1 1 255 x",
+        "P6 0 1 255 ",
+        "garbage",
+        "P6 -2 1 255 abcdef",      // the minus sign is consumed as a number 0: width 0
+        "P6 4294967297 1 255 abc", // saturates instead of wrapping to 1
+        "P5 1 4294967297 255 a",
+        std::string("P5 8192 8192 255 \x01", 18), // fits, but the data is far too short
+        "P6 8193 8192 255 x",                     // one row more than the largest image
+        "P6 # a comment up to the end of the file",
+        "P6 1 1 255",
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+        std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11),
+    };
     for (const std::string &data : bad) {
         SCOPED_TRACE(data);
         spit("img_bad.pnm", data);
         EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("img_bad.pnm"), nullptr); }), 1);
     }
-    const std::string full("P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06", 17);
-    for (size_t n = 0; n < full.size(); ++n) {
-        SCOPED_TRACE(n);
-        spit("img_short.pnm", full.substr(0, n));
-        EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("img_short.pnm"), nullptr); }), 1);
+    // Cut anywhere, header field or raster, a file of any kind is refused. Every
+    // last sample is one digit, so no cut leaves a complete but shorter number.
+    const std::string pictures[] = {
+        std::string("P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06", 17),
+        "P3 1 1 255 1 2 3",
+        "P2 2 1 255 10 7",
+        "P1 3 1 1 0 1",
+        std::string("P4 10 1 \xff\xc0", 10),
+        std::string("P5 2 1 255 \x01\x02", 13),
+    };
+    for (const std::string &full : pictures) {
+        SCOPED_TRACE(full);
+        spit("img_short.pnm", full);
+        Owned whole(img_read_ppm("img_short.pnm"));
+        EXPECT_NE(whole.img, nullptr);
+        for (size_t n = 0; n < full.size(); ++n) {
+            SCOPED_TRACE(n);
+            spit("img_short.pnm", full.substr(0, n));
+            EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("img_short.pnm"), nullptr); }), 1);
+        }
     }
-    EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("img_missing.pnm"), nullptr); }), 1);
+    // Tests run as root, for whom no file mode forbids reading: paths that cannot
+    // be read are directories, missing ones and those through a file.
+    for (const char *path : {"img_missing.pnm", ".", "img_no_dir/x.pnm", "img_short.pnm/x", ""}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(reports([&] { EXPECT_EQ(img_read_ppm(path), nullptr); }), 1);
+    }
     EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm(nullptr), nullptr); }), 1);
 }
 
@@ -541,6 +588,41 @@ TEST(ImgFromText, FindsMarkersAnywhereAndTakesSamplesAsTheyStand)
     Owned empty(from_text_exact("IMG{P3\n0 0\n255\n"));
     ASSERT_NE(empty.img, nullptr);
     EXPECT_EQ(empty->width, 0);
+    // Bytes above 127 separate samples like any other non-digit.
+    Owned high(from_text_exact("IMG{P3\n1 1\n255\n\xff"
+                               "1\xfe"
+                               "2\x80"
+                               "3"));
+    ASSERT_NE(high.img, nullptr);
+    EXPECT_EQ(high.pixels(), Pixels{0x010203});
+    // A minus sign is no digit: the width reads as 0 and the sign stands in
+    // for the separator before the height.
+    Owned minus(from_text_exact("IMG{P3\n-2 1\n255\n1 2 3"));
+    ASSERT_NE(minus.img, nullptr);
+    EXPECT_EQ(minus->width, 0);
+    EXPECT_EQ(minus->height, 2);
+}
+
+TEST(ImgFromText, TextEndingInTheHeaderGivesAnEmptyImageOrARefusal)
+{
+    // Missing size digits read as 0 and a zero size is no error, so text that
+    // ends before the height holds an empty image; once the height is in,
+    // the samples are missing.
+    const std::string full = "IMG{\nP3\n2 1\n255\n";
+    const size_t sizes = full.find('2');
+    for (size_t n = 0; n <= full.size(); ++n) {
+        SCOPED_TRACE(full.substr(0, n));
+        Image *img = nullptr;
+        EXPECT_EQ(reports([&] { img = from_text_exact(full.substr(0, n)); }),
+                  n < sizes || n > sizes + 2 ? 1 : 0);
+        if (n >= sizes && n <= sizes + 2) {
+            ASSERT_NE(img, nullptr);
+            EXPECT_EQ(img->width, n == sizes ? 0 : 2);
+            EXPECT_EQ(img->height, 0);
+        }
+        if (img)
+            img_free(&img);
+    }
 }
 
 TEST(ImgFromText, RefusesMissingMarkersShortTextAndHugeSizes)
@@ -552,6 +634,11 @@ TEST(ImgFromText, RefusesMissingMarkersShortTextAndHugeSizes)
         "IMG{P3 1 1 255 1 2 3",
         "IMG{\nP3\n65536 65536\n255\n1 2 3",
         "IMG{\nP3\n99999999999 1\n255\n1 2 3",
+        "IMG{\nP3\n4294967297 1\n255\n1 2 3", // saturates instead of wrapping to 1
+        "IMG{\nP3\n1 4294967297\n255\n1 2 3",
+        "IMG{\nP3\n8192 8192\n255\n1 2 3", // fits, but the data is far too short
+        "\x89PNG\r\n\x1a\n",
+        "",
     };
     for (const std::string &text : cases) {
         SCOPED_TRACE(text);

@@ -13,11 +13,12 @@ fuzz-build:
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 
 # Each target starts from its seed corpus in fuzz/corpus/<name>; new inputs go to a scratch copy.
+# Inputs are capped at 64 KiB, which no reader needs 64 MB for: a larger block is a finding.
 fuzz: fuzz-build
 	@set -e; for src in fuzz/*_fuzz.cpp; do name=$$(basename $$src .cpp); \
 	    mkdir -p $(FUZZBUILD)/corpus/$$name fuzz/corpus/$$name; \
 	    echo "=== $$name for $(FUZZ_SECONDS) s"; \
-	    $(FUZZBUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    $(FUZZBUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64 -print_final_stats=1 \
 	        -artifact_prefix=$(FUZZBUILD)/$$name- $(FUZZBUILD)/corpus/$$name fuzz/corpus/$$name; \
 	done
 

@@ -1,5 +1,5 @@
 # Screenshots for the README: one frame of each scene, and the frame-rate overlay.
-SCREENSHOT_TICKS ?= 420 1800 2900 3800:8
+SCREENSHOT_TICKS ?= 700 2000 2900 3800:8
 .PHONY: screenshots
 
 screenshots: deps

@@ -112,5 +112,40 @@ expect 1 env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=never.raw "$tool" play a.sam
 expect 1 env SDL_AUDIODRIVER=no-such-driver "$tool" play a.sam
 grep -q 'cannot open the sound output' err.txt || fail "no device: $(cat err.txt)"
 
+# Files that cannot be read or decoded: a clear message on standard error, status 1.
+mkdir adir
+: >empty.sam
+head -c 30 a.wav >header-cut.wav
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01' >picture.png
+not_sample="not a sample file (SAM or WAV; headerless PCM needs --pcm)"
+while IFS='|' read -r file message; do
+    expect 1 "$tool" info "$file"
+    same "info $file" "$(cat err.txt)" "kelp6000-sound: $file: $message"
+    [ ! -s out.txt ] || fail "info $file printed: $(cat out.txt)"
+done <<EOF
+adir|Is a directory
+no-such-dir/a.sam|No such file or directory
+a.sam/x|Not a directory
+empty.sam|$not_sample
+header-cut.wav|$not_sample
+picture.png|$not_sample
+EOF
+expect 1 "$tool" --pcm 16 info adir
+grep -q 'adir: Is a directory' err.txt || fail "--pcm directory: $(cat err.txt)"
+expect 1 "$tool" convert adir out.wav
+[ ! -e out.wav ] || fail "converting a directory left out.wav"
+expect 1 env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=never.raw "$tool" play a.sam adir
+[ ! -e never.raw ] || fail "play opened the device for a directory"
+# Sizes that announce more than the file holds give the values that are there.
+head -c 46 a.wav >data-cut.wav
+printf 'SAM b s 16 4294967295 1\n\x00\x07' >huge-count.sam
+for file in data-cut.wav huge-count.sam; do
+    expect 0 "$tool" info "$file"
+    same "info $file" "$(tail -1 out.txt)" "values: 1"
+done
+# An empty file is headerless PCM without values.
+expect 0 "$tool" --pcm 16 info empty.sam
+same "info --pcm empty" "$(tail -1 out.txt)" "values: 0"
+
 [ "$failures" -eq 0 ] && echo "sound tool: all checks passed"
 exit $((failures > 0))

@@ -58,11 +58,16 @@ SampleFile *file_for(const char *path)
 SampleFile *load(const char *path, const PcmLayout &pcm)
 {
     FILE *probe = std::fopen(path, "rb");
-    if (!probe) {
-        std::fprintf(stderr, "kelp6000-sound: %s: %s\n", path, std::strerror(errno));
+    int error = probe ? 0 : errno;
+    // A directory opens like a file and fails only at the first read.
+    if (probe && std::fgetc(probe) == EOF && std::ferror(probe))
+        error = errno;
+    if (probe)
+        std::fclose(probe);
+    if (error) {
+        std::fprintf(stderr, "kelp6000-sound: %s: %s\n", path, std::strerror(error));
         return nullptr;
     }
-    std::fclose(probe);
     SampleFile *f = file_for(path);
     if (!f)
         return nullptr;
