@@ -145,7 +145,9 @@ int demo_main(void)
         return 2;
     }
     // Each scene runs until its frames run out or a key ends it; a quit ends
-    // the cycle after the scene it came in.
+    // the cycle after the scene it came in. The quit that ended an earlier run
+    // in this process is spent.
+    scene_exit = 0;
     void (*const scenes[])(void) = {demo_scene_bars, demo_scene_sinebars, demo_scene_credits};
     for (;;) {
         for (auto scene : scenes) {

@@ -1,0 +1,223 @@
+// The running demo's heap use, seen by a replacement allocator over glibc's:
+// which frames allocate or free, and how much is in use at most. Built without
+// the sanitizers, which bring their own allocator.
+#include <SDL.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <vector>
+
+#include "demo.h"
+#include "fps.h"
+
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_realloc(void *p, size_t size);
+void *__libc_memalign(size_t alignment, size_t size);
+void __libc_free(void *p);
+}
+
+namespace
+{
+
+std::atomic<int64_t> allocations{0};
+std::atomic<int64_t> releases{0};
+std::atomic<int64_t> bytes_in_use{0};
+std::atomic<int64_t> peak_bytes{0};
+
+void grow(int64_t bytes)
+{
+    const int64_t now = bytes_in_use += bytes;
+    int64_t peak = peak_bytes.load();
+    while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void *note_allocation(void *p)
+{
+    if (p) {
+        ++allocations;
+        grow(static_cast<int64_t>(malloc_usable_size(p)));
+    }
+    return p;
+}
+
+} // namespace
+
+// operator new and the C library's own users reach these too.
+extern "C" void *malloc(size_t size)
+{
+    return note_allocation(__libc_malloc(size));
+}
+
+extern "C" void *calloc(size_t count, size_t size)
+{
+    return note_allocation(__libc_calloc(count, size));
+}
+
+extern "C" void *realloc(void *p, size_t size)
+{
+    if (!p)
+        return malloc(size);
+    const auto before = static_cast<int64_t>(malloc_usable_size(p));
+    void *q = __libc_realloc(p, size);
+    if (q) {
+        ++allocations;
+        grow(static_cast<int64_t>(malloc_usable_size(q)) - before);
+    } else if (size == 0) {
+        ++releases;
+        bytes_in_use -= before;
+    }
+    return q;
+}
+
+extern "C" void *memalign(size_t alignment, size_t size)
+{
+    return note_allocation(__libc_memalign(alignment, size));
+}
+
+extern "C" void *aligned_alloc(size_t alignment, size_t size)
+{
+    return memalign(alignment, size);
+}
+
+extern "C" int posix_memalign(void **out, size_t alignment, size_t size)
+{
+    void *p = memalign(alignment, size);
+    if (!p)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+
+extern "C" void free(void *p)
+{
+    if (p) {
+        ++releases;
+        bytes_in_use -= static_cast<int64_t>(malloc_usable_size(p));
+    }
+    __libc_free(p);
+}
+
+namespace
+{
+
+std::vector<int64_t> frame_allocations, frame_releases;
+std::vector<uint8_t> frame_in_scene_2;
+int64_t last_allocations = 0, last_releases = 0;
+int32_t quit_tick = 0;
+int64_t peak_after_one_cycle = 0, in_use_after_one_cycle = 0, in_use_after_three_cycles = 0;
+long max_rss_after_one_cycle = 0;
+uint32_t now_us = 0;
+constexpr int32_t cycle = 3502;
+
+long max_rss_kb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Read once per frame, after the frame is drawn and before it is shown: what
+// the heap saw since the last reading belongs to the frame just drawn.
+uint32_t counting_clock()
+{
+    const int64_t a = allocations.load(), r = releases.load();
+    frame_allocations.push_back(a - last_allocations);
+    frame_releases.push_back(r - last_releases);
+    frame_in_scene_2.push_back(sine_bars != nullptr);
+    last_allocations = a;
+    last_releases = r;
+    if (fps_frames == cycle + 1) {
+        peak_after_one_cycle = peak_bytes.load();
+        in_use_after_one_cycle = bytes_in_use.load();
+        max_rss_after_one_cycle = max_rss_kb();
+    }
+    if (fps_frames == 3 * cycle + 1)
+        in_use_after_three_cycles = bytes_in_use.load();
+    if (fps_frames == quit_tick) {
+        SDL_Event q{};
+        q.type = SDL_KEYDOWN;
+        q.key.keysym.sym = SDLK_q;
+        SDL_PushEvent(&q);
+    }
+    now_us += 20000;
+    return now_us;
+}
+
+void no_sleep(uint32_t) {}
+
+TEST(DemoHeap, CounterSeesEveryWayOfAllocating)
+{
+    const int64_t a = allocations, r = releases;
+    auto *n = new int(7);
+    void *m = std::malloc(24);
+    m = std::realloc(m, 4000);
+    void *c = std::calloc(3, 8);
+    EXPECT_EQ(allocations - a, 4);
+    delete n;
+    std::free(m);
+    std::free(c);
+    EXPECT_EQ(releases - r, 3);
+}
+
+TEST(DemoHeap, SceneFramesAllocateNothingAndLaterCyclesNeedNoMoreMemory)
+{
+    ASSERT_EQ(fps_frames, 0);
+    fps_clock = counting_clock;
+    fps_delay = no_sleep;
+    quit_tick = 3 * cycle + 1;
+    frame_allocations.reserve(quit_tick + 1);
+    frame_releases.reserve(quit_tick + 1);
+    frame_in_scene_2.reserve(quit_tick + 1);
+    ASSERT_EQ(demo_main(), 1);
+    ASSERT_EQ(frame_allocations.size(), static_cast<size_t>(quit_tick));
+
+    // Frame 1 follows the start-up. Scene 2 begins in frame 1002 of each cycle
+    // and ends before frame 2503: only those frames may touch the heap, and
+    // what one takes the other gives back.
+    int64_t scene_2_takes = -1, start_allocations = 0, start_releases = 0, end_releases = 0;
+    for (int32_t i = 1; i < quit_tick; ++i) {
+        const int32_t frame = i + 1;
+        const bool starts_scene_2 = frame_in_scene_2[i] && !frame_in_scene_2[i - 1];
+        const bool ends_scene_2 = !frame_in_scene_2[i] && frame_in_scene_2[i - 1];
+        const int64_t net = frame_allocations[i] - frame_releases[i];
+        if (starts_scene_2) {
+            EXPECT_EQ((frame - 1) % cycle, 1001) << "frame " << frame;
+            EXPECT_GT(net, 0) << "frame " << frame;
+            if (scene_2_takes < 0) {
+                scene_2_takes = net;
+                start_allocations = frame_allocations[i];
+                start_releases = frame_releases[i];
+            }
+            EXPECT_EQ(net, scene_2_takes) << "frame " << frame;
+        } else if (ends_scene_2) {
+            EXPECT_EQ((frame - 1) % cycle, 2502) << "frame " << frame;
+            EXPECT_EQ(frame_allocations[i], 0) << "frame " << frame;
+            EXPECT_EQ(-net, scene_2_takes) << "frame " << frame;
+            end_releases = frame_releases[i];
+        } else {
+            ASSERT_EQ(frame_allocations[i], 0) << "frame " << frame;
+            ASSERT_EQ(frame_releases[i], 0) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(in_use_after_three_cycles, in_use_after_one_cycle);
+    EXPECT_EQ(peak_bytes.load(), peak_after_one_cycle);
+    std::printf("heap: %d frames, none allocating but scene 2's first (%lld allocations, %lld "
+                "frees) and the first after it (%lld frees); peak %lld bytes in use after one "
+                "cycle and after three; largest resident set %ld kB after one cycle, %ld kB "
+                "after three\n",
+                quit_tick, static_cast<long long>(start_allocations),
+                static_cast<long long>(start_releases), static_cast<long long>(end_releases),
+                static_cast<long long>(peak_after_one_cycle), max_rss_after_one_cycle,
+                max_rss_kb());
+    fps_clock = fps_now_us;
+    fps_delay = SDL_Delay;
+}
+
+} // namespace
