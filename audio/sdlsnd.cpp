@@ -48,7 +48,7 @@ SoundOutput *sdlsnd_open(void)
     desired.samples = 4096;
     desired.callback = play_buffer;
     desired.userdata = out;
-    // Without an obtained spec SDL converts to the hardware's format, so the
+    // Without an obtained format SDL converts to the hardware's own, so the
     // callback always sees the one asked for.
     if (SDL_OpenAudio(&desired, nullptr) < 0) {
         std::free(out);

@@ -15,36 +15,25 @@
 #include <vector>
 
 #include "assets.h"
+#include "demo_harness.h"
 #include "fps.h"
 
 namespace
 {
 
-// The scene is drawn, the tick is counted: the clock is read in between, so a
-// hook on the clock sees every frame exactly as drawn (before the overlay).
+using demo_harness::press;
+
+// Frame `quit_tick` presses "q" after the test's own hook has seen it.
 std::function<void(int32_t tick)> on_frame;
-void press(SDLKey sym)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-}
-
 int32_t quit_tick = 0;
-uint32_t now_us = 0;
 
-uint32_t steady_clock()
+void frame_hook(int32_t tick)
 {
     if (on_frame)
-        on_frame(fps_frames);
-    if (fps_frames == quit_tick)
+        on_frame(tick);
+    if (tick == quit_tick)
         press(SDLK_q);
-    now_us += 20000;
-    return now_us;
 }
-
-void no_sleep(uint32_t) {}
 
 std::vector<uint32_t> pixels_of(const Image *img)
 {
@@ -82,27 +71,17 @@ class DemoScenes : public ::testing::Test
         workdir = tmpl;
         ASSERT_EQ(chdir(tmpl), 0);
     }
-    // As at program start: the default seed, nothing scrolled, no frames yet.
     static void reset_to_program_start()
     {
-        std::srand(1);
-        band_pos = 0;
-        credits_raster.position = 0;
-        fps_frames = fps_measured = fps_window_us = fps_window_frames = fps_sleep_us = 0;
-        fps_last_us = 0;
-        now_us = 0;
-        overlay_flags = 2;
-        background_mode = 3;
-        capture_on = scene_exit = 0;
+        demo_harness::reset_to_program_start();
         on_frame = nullptr;
-        fps_clock = steady_clock;
-        fps_delay = no_sleep;
+        demo_harness::take_over_clock();
+        demo_harness::on_tick = frame_hook;
     }
     void TearDown() override
     {
         on_frame = nullptr;
-        fps_clock = fps_now_us;
-        fps_delay = SDL_Delay;
+        demo_harness::give_back_clock();
         ASSERT_EQ(chdir(".."), 0);
         std::string cleanup = "rm -rf " + workdir;
         ASSERT_EQ(std::system(cleanup.c_str()), 0);

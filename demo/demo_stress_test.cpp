@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "demo_harness.h"
 #include "fps.h"
 
 namespace
@@ -62,42 +63,19 @@ extern "C" void SDL_UpdateRect(SDL_Surface *surface, Sint32 x, Sint32 y, Uint32 
 namespace
 {
 
-// The clock moves by a frame's work at every tick and by whatever the pacer
-// sleeps; the hook sees each frame as drawn, before its poll.
-uint32_t now_us = 0;
-uint32_t work_us = 20000;
-std::vector<uint32_t> sleeps_ms;
-std::function<void(int32_t tick)> on_tick;
+using demo_harness::key_event;
+using demo_harness::now_us;
+using demo_harness::on_tick;
+using demo_harness::quit_event;
+using demo_harness::work_us;
 
-uint32_t scripted_clock()
-{
-    if (on_tick)
-        on_tick(fps_frames);
-    now_us += work_us;
-    return now_us;
-}
+// The pacer's sleeps, which move the scripted clock on as real ones would.
+std::vector<uint32_t> sleeps_ms;
 
 void sleep_on_clock(uint32_t ms)
 {
     sleeps_ms.push_back(ms);
     now_us += ms * 1000u;
-}
-
-SDL_Event key_event(int sym, uint8_t type = SDL_KEYDOWN)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.key.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = static_cast<SDLKey>(sym);
-    return e;
-}
-
-SDL_Event quit_event()
-{
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    return e;
 }
 
 SDL_Event motion_event(int x, int y)
@@ -285,23 +263,10 @@ class DemoStress : public ::testing::Test
   protected:
     void SetUp() override
     {
-        overlay_flags = start_options.overlay_flags;
-        background_mode = start_options.background_mode;
-        option_3 = start_options.option_3;
-        option_2 = start_options.option_2;
-        option_1 = start_options.option_1;
-        capture_on = start_options.capture_on;
-        scene_exit = 0;
-        std::srand(1);
-        band_pos = 0;
-        credits_raster.position = 0;
-        fps_frames = fps_measured = fps_window_us = fps_window_frames = fps_sleep_us = 0;
-        fps_last_us = 0;
-        now_us = 0;
-        work_us = 20000;
+        demo_harness::reset_to_program_start();
+        ASSERT_TRUE(current_options() == start_options);
         sleeps_ms.clear();
-        fps_clock = scripted_clock;
-        fps_delay = sleep_on_clock;
+        demo_harness::take_over_clock(sleep_on_clock);
         window_events.clear();
         char tmpl[] = "stress-test-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -312,14 +277,12 @@ class DemoStress : public ::testing::Test
     }
     void TearDown() override
     {
-        on_tick = nullptr;
         on_present = nullptr;
         window_events.clear();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        fps_clock = fps_now_us;
-        fps_delay = SDL_Delay;
+        demo_harness::give_back_clock();
         for (const std::string &mount : mounts)
             umount2(mount.c_str(), MNT_DETACH);
         ASSERT_EQ(chdir(home.c_str()), 0);

@@ -13,47 +13,26 @@
 #include <unistd.h>
 #include <vector>
 
+#include "demo_harness.h"
 #include "fps.h"
 
 namespace
 {
 
-// Scene frames are driven through the pacer's clock: every tick reads it once,
-// after counting the frame and before the frame polls the keyboard, so events
-// pushed from here arrive in exactly that frame. Each tick is a steady 20 ms, so
-// the pacer never sleeps.
-uint32_t fake_now = 0;
+using demo_harness::key_event;
+using demo_harness::quit_event;
+
 std::multimap<int32_t, SDL_Event> script; // events by the frame that polls them
 int32_t whiten_frame = -1;                // frame whose picture is made all white
 
-uint32_t scripted_clock()
+void play_script(int32_t tick)
 {
-    auto [first, last] = script.equal_range(fps_frames);
+    auto [first, last] = script.equal_range(tick);
     for (auto it = first; it != last; ++it)
         SDL_PushEvent(&it->second);
-    if (fps_frames == whiten_frame)
+    if (tick == whiten_frame)
         for (int32_t i = 0; i < screen->width * screen->height; ++i)
             screen->pixels[i] = 0xFFFFFF;
-    fake_now += 20000;
-    return fake_now;
-}
-
-void no_sleep(uint32_t) {}
-
-SDL_Event key(int sym, uint8_t type = SDL_KEYDOWN)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.key.type = type;
-    e.key.keysym.sym = static_cast<SDLKey>(sym);
-    return e;
-}
-
-SDL_Event quit_request()
-{
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    return e;
 }
 
 void at(int32_t frame, SDL_Event e)
@@ -97,10 +76,8 @@ class DemoTest : public ::testing::Test
         script.clear();
         whiten_frame = -1;
         fps_sleep_us = 0;
-        real_clock = fps_clock;
-        real_delay = fps_delay;
-        fps_clock = scripted_clock;
-        fps_delay = no_sleep;
+        demo_harness::take_over_clock();
+        demo_harness::on_tick = play_script;
         // Files go to a directory of the test's own.
         char tmpl[] = "demo-test-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -111,8 +88,7 @@ class DemoTest : public ::testing::Test
     {
         if (display)
             demo_shutdown();
-        fps_clock = real_clock;
-        fps_delay = real_delay;
+        demo_harness::give_back_clock();
         for (const std::string &name : files_named(""))
             unlink(name.c_str());
         ASSERT_EQ(chdir(".."), 0);
@@ -136,8 +112,6 @@ class DemoTest : public ::testing::Test
         return fps_frames - before;
     }
 
-    uint32_t (*real_clock)(void) = nullptr;
-    void (*real_delay)(uint32_t) = nullptr;
     std::string workdir;
 };
 
@@ -164,27 +138,27 @@ TEST_F(DemoTest, QuitAndSkipKeysEndTheSceneAfterTheirFrame)
         uint8_t exit;
     };
     const Case cases[] = {
-        {"space in scene 1", demo_scene_bars, {{1, key(' ')}}, 1, 2},
-        {"q in scene 2", demo_scene_sinebars, {{700, key('q')}}, 700, 1},
-        {"Q in scene 3", demo_scene_credits, {{5, key('Q')}}, 5, 1},
-        {"Escape on the last frame", demo_scene_credits, {{1000, key(27)}}, 1000, 1},
-        {"space on scene 2's last frame", demo_scene_sinebars, {{1501, key(' ')}}, 1501, 2},
-        {"a key with no action", demo_scene_credits, {{3, key('x')}}, 1000, 0},
+        {"space in scene 1", demo_scene_bars, {{1, key_event(' ')}}, 1, 2},
+        {"q in scene 2", demo_scene_sinebars, {{700, key_event('q')}}, 700, 1},
+        {"Q in scene 3", demo_scene_credits, {{5, key_event('Q')}}, 5, 1},
+        {"Escape on the last frame", demo_scene_credits, {{1000, key_event(27)}}, 1000, 1},
+        {"space on scene 2's last frame", demo_scene_sinebars, {{1501, key_event(' ')}}, 1501, 2},
+        {"a key with no action", demo_scene_credits, {{3, key_event('x')}}, 1000, 0},
         {"pressed and released in one frame",
          demo_scene_credits,
-         {{9, key(' ')}, {9, key(' ', SDL_KEYUP)}},
+         {{9, key_event(' ')}, {9, key_event(' ', SDL_KEYUP)}},
          1000,
          0},
-        {"held through the fade", demo_scene_credits, {{0, key(' ')}}, 1, 2},
+        {"held through the fade", demo_scene_credits, {{0, key_event(' ')}}, 1, 2},
         {"pressed and released during the fade",
          demo_scene_credits,
-         {{0, key(' ')}, {0, key(' ', SDL_KEYUP)}},
+         {{0, key_event(' ')}, {0, key_event(' ', SDL_KEYUP)}},
          1000,
          0},
-        {"the window closed", demo_scene_bars, {{40, quit_request()}}, 40, 1},
+        {"the window closed", demo_scene_bars, {{40, quit_event()}}, 40, 1},
         {"closed while space is held",
          demo_scene_bars,
-         {{41, key(' ')}, {41, quit_request()}},
+         {{41, key_event(' ')}, {41, quit_event()}},
          41,
          1},
     };
@@ -261,11 +235,11 @@ TEST_F(DemoTest, CaptureWritesEveryFrameNamedByItsTick)
 {
     start();
     const int32_t base = fps_frames;
-    at(base + 2, key('s')); // "s" twice in consecutive frames: exactly one capture
-    at(base + 3, key('s'));
-    at(base + 10, key('s')); // on for frames 11 to 14
-    at(base + 14, key('s'));
-    at(base + 20, key('q'));
+    at(base + 2, key_event('s')); // "s" twice in consecutive frames: exactly one capture
+    at(base + 3, key_event('s'));
+    at(base + 10, key_event('s')); // on for frames 11 to 14
+    at(base + 14, key_event('s'));
+    at(base + 20, key_event('q'));
     EXPECT_EQ(run(demo_scene_bars), 20);
 
     std::vector<std::string> expected;
@@ -321,7 +295,7 @@ TEST_F(DemoTest, MainCyclesThroughTheScenesUntilQuitAndFadesOut)
 {
     // Scenes 1, 2 and 3 take frames 1 to 3502; a new cycle has begun by 3507.
     const int32_t base = fps_frames;
-    at(base + 3507, key('q'));
+    at(base + 3507, key_event('q'));
     whiten_frame = base + 3507;
     EXPECT_EQ(demo_main(), 1);
     EXPECT_EQ(fps_frames, base + 3507);
@@ -337,7 +311,7 @@ TEST_F(DemoTest, MainCyclesThroughTheScenesUntilQuitAndFadesOut)
 TEST_F(DemoTest, ClosingTheWindowEndsTheProgramAsAQuit)
 {
     const int32_t base = fps_frames;
-    at(base + 1200, quit_request()); // in scene 2
+    at(base + 1200, quit_event()); // in scene 2
     EXPECT_EQ(demo_main(), 1);
     EXPECT_EQ(fps_frames, base + 1200);
     EXPECT_EQ(sdlkbd_quit, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "demo.h"
+#include "demo_harness.h"
 #include "fps.h"
 
 extern "C" {
@@ -113,7 +114,6 @@ int64_t last_allocations = 0, last_releases = 0;
 int32_t quit_tick = 0;
 int64_t peak_after_one_cycle = 0, in_use_after_one_cycle = 0, in_use_after_three_cycles = 0;
 long max_rss_after_one_cycle = 0;
-uint32_t now_us = 0;
 constexpr int32_t cycle = 3502;
 
 long max_rss_kb()
@@ -123,9 +123,9 @@ long max_rss_kb()
     return usage.ru_maxrss;
 }
 
-// Read once per frame, after the frame is drawn and before it is shown: what
-// the heap saw since the last reading belongs to the frame just drawn.
-uint32_t counting_clock()
+// Called once per frame, after the frame is drawn and before it is shown: what
+// the heap saw since the last call belongs to the frame just drawn.
+void count_frame(int32_t tick)
 {
     const int64_t a = allocations.load(), r = releases.load();
     frame_allocations.push_back(a - last_allocations);
@@ -133,24 +133,16 @@ uint32_t counting_clock()
     frame_in_scene_2.push_back(sine_bars != nullptr);
     last_allocations = a;
     last_releases = r;
-    if (fps_frames == cycle + 1) {
+    if (tick == cycle + 1) {
         peak_after_one_cycle = peak_bytes.load();
         in_use_after_one_cycle = bytes_in_use.load();
         max_rss_after_one_cycle = max_rss_kb();
     }
-    if (fps_frames == 3 * cycle + 1)
+    if (tick == 3 * cycle + 1)
         in_use_after_three_cycles = bytes_in_use.load();
-    if (fps_frames == quit_tick) {
-        SDL_Event q{};
-        q.type = SDL_KEYDOWN;
-        q.key.keysym.sym = SDLK_q;
-        SDL_PushEvent(&q);
-    }
-    now_us += 20000;
-    return now_us;
+    if (tick == quit_tick)
+        demo_harness::press(SDLK_q);
 }
-
-void no_sleep(uint32_t) {}
 
 TEST(DemoHeap, CounterSeesEveryWayOfAllocating)
 {
@@ -169,8 +161,8 @@ TEST(DemoHeap, CounterSeesEveryWayOfAllocating)
 TEST(DemoHeap, SceneFramesAllocateNothingAndLaterCyclesNeedNoMoreMemory)
 {
     ASSERT_EQ(fps_frames, 0);
-    fps_clock = counting_clock;
-    fps_delay = no_sleep;
+    demo_harness::take_over_clock();
+    demo_harness::on_tick = count_frame;
     quit_tick = 3 * cycle + 1;
     frame_allocations.reserve(quit_tick + 1);
     frame_releases.reserve(quit_tick + 1);
@@ -216,8 +208,7 @@ TEST(DemoHeap, SceneFramesAllocateNothingAndLaterCyclesNeedNoMoreMemory)
                 static_cast<long long>(start_releases), static_cast<long long>(end_releases),
                 static_cast<long long>(peak_after_one_cycle), max_rss_after_one_cycle,
                 max_rss_kb());
-    fps_clock = fps_now_us;
-    fps_delay = SDL_Delay;
+    demo_harness::give_back_clock();
 }
 
 } // namespace

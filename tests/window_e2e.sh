@@ -1,72 +1,9 @@
 #!/usr/bin/env bash
 # The real program in a real X11 window under Xvfb, driven by real key presses.
 # Arguments: the program, the build directory, the source directory.
-set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 close_window=$build/close_window
-work=$(mktemp -d)
-pids=()
-
-# Every process started here runs under `timeout`, which passes a TERM on to
-# its child; the kill after 280 or 60 seconds is the backstop.
-cleanup() {
-    for pid in "${pids[@]}" $(cat "$work"/*/pid 2>/dev/null); do kill -TERM "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# -noreset: without it the server may reset as a client leaves and refuse the next.
-timeout -s KILL 280 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset \
-    3>"$work/display" >/dev/null 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$work/display")
-unset SDL_VIDEODRIVER # the program picks its window driver itself
-
-# start_demo NAME: runs the program in $work/NAME; its exit status lands in NAME/status.
-start_demo() {
-    mkdir -p "$work/$1"
-    (
-        cd "$work/$1" || exit
-        timeout -s KILL 60 "$program" >out 2>err &
-        echo $! >pid
-        wait $!
-        echo $? >status
-    ) &
-    window=
-    for _ in $(seq 200); do
-        window=$(timeout -s KILL 5 xdotool search --name '^KELP6000$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && return 0
-        sleep 0.05
-    done
-    fail "$1: no window appeared: $(cat "$work/$1/err")"
-}
-
-# press KEY: held across a few frames, as a person presses a key. The release
-# may find the window already gone.
-press() {
-    timeout -s KILL 5 xdotool keydown --window "$window" "$1" 2>/dev/null
-    sleep 0.15
-    timeout -s KILL 5 xdotool keyup --window "$window" "$1" 2>/dev/null
-}
-
-# wait_exit NAME: the program's exit status, or "none" after 10 seconds.
-wait_exit() {
-    for _ in $(seq 200); do
-        [ -s "$work/$1/status" ] && { cat "$work/$1/status"; return; }
-        sleep 0.05
-    done
-    echo none
-}
+start_xvfb
 
 # Capture on and off with "s", then "q".
 start_demo capture

@@ -1,7 +1,17 @@
-# A stand-in for a window manager's close button, used by the window tests.
+# Helpers of the window tests: a stand-in for a window manager's close button, a
+# keeper of a window's last picture, and a reader of captured frames.
 if(KELP_TESTS)
     find_package(X11 REQUIRED)
+    if(NOT X11_Xcomposite_FOUND)
+        message(FATAL_ERROR "The window tests need the X Composite library (libxcomposite-dev)")
+    endif()
     add_executable(close_window tests/close_window.c)
     target_compile_options(close_window PRIVATE ${KELP_WARNINGS})
     target_link_libraries(close_window PRIVATE X11::X11)
+    add_executable(window_last_image tests/window_last_image.c)
+    target_compile_options(window_last_image PRIVATE ${KELP_WARNINGS})
+    target_link_libraries(window_last_image PRIVATE X11::X11 X11::Xcomposite)
+    add_executable(frame_check tests/frame_check.cpp)
+    target_compile_options(frame_check PRIVATE ${KELP_WARNINGS})
+    target_link_libraries(frame_check PRIVATE kelp6000)
 endif()

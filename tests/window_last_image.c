@@ -1,0 +1,80 @@
+/* Keeps what a window shows when it goes away: the window is redirected
+ * through the Composite extension and its pixmap named, which outlives the
+ * window. Prints "ready" once set up, then waits for the window to be destroyed
+ * and writes its last picture as a binary PPM.
+ * Usage: window_last_image WINDOW-ID FILE */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+static int channel(unsigned long pixel, unsigned long mask)
+{
+    while (!(mask & 1)) {
+        mask >>= 1;
+        pixel >>= 1;
+    }
+    return (int)((pixel & mask) * 255 / mask);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        fputs("usage: window_last_image WINDOW-ID FILE\n", stderr);
+        return 2;
+    }
+    Display *dpy = XOpenDisplay(NULL);
+    if (!dpy) {
+        fputs("window_last_image: cannot open the display\n", stderr);
+        return 1;
+    }
+    int event_base, error_base;
+    if (!XCompositeQueryExtension(dpy, &event_base, &error_base)) {
+        fputs("window_last_image: the X server has no Composite extension\n", stderr);
+        return 1;
+    }
+    Window window = (Window)strtoul(argv[1], NULL, 0);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(dpy, window, &attributes)) {
+        fputs("window_last_image: no such window\n", stderr);
+        return 1;
+    }
+    /* An image of a pixmap carries no colour masks; the window's visual has them. */
+    const Visual *visual = attributes.visual;
+    if (!visual->red_mask || !visual->green_mask || !visual->blue_mask) {
+        fputs("window_last_image: the window is not true colour\n", stderr);
+        return 1;
+    }
+    XSelectInput(dpy, window, StructureNotifyMask);
+    XCompositeRedirectWindow(dpy, window, CompositeRedirectAutomatic);
+    Pixmap pixmap = XCompositeNameWindowPixmap(dpy, window);
+    XSync(dpy, False);
+    puts("ready");
+    fflush(stdout);
+
+    XEvent event;
+    do
+        XNextEvent(dpy, &event);
+    while (event.type != DestroyNotify || event.xdestroywindow.window != window);
+
+    const int w = attributes.width, h = attributes.height;
+    XImage *image = XGetImage(dpy, pixmap, 0, 0, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+    FILE *out = image ? fopen(argv[2], "wb") : NULL;
+    if (!out) {
+        fputs("window_last_image: cannot keep the picture\n", stderr);
+        return 1;
+    }
+    fprintf(out, "P6\n%d %d\n255\n", w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            fputc(channel(p, visual->red_mask), out);
+            fputc(channel(p, visual->green_mask), out);
+            fputc(channel(p, visual->blue_mask), out);
+        }
+    XDestroyImage(image);
+    XFreePixmap(dpy, pixmap);
+    XCloseDisplay(dpy);
+    return fclose(out) == 0 ? 0 : 1;
+}
