@@ -1,17 +1,25 @@
 // Hot paths of the library beside the memory limit (memset, memcpy) and the libraries people
-// would use instead (SDL 1.2 surfaces, pixman). Every benchmark takes the image side as its
-// argument; tools/bench_report.py turns the repetitions into medians of ratios.
+// would use instead (SDL 1.2 surfaces, pixman). tools/bench_report.py turns the repetitions
+// into medians of ratios.
+//
+// The machine is shared: what runs beside a benchmark changes from one second to the next.
+// So every operation is timed call by call, and between its calls its anchor (memset or
+// memcpy of one image of the same size) is timed too; the ratio of the two medians, reported
+// as the counter x_anchor, compares them on the machine as it was at that moment.
 #include "kelp6000.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -74,33 +82,74 @@ int32_t side_of(const benchmark::State &state)
     return static_cast<int32_t>(state.range(0));
 }
 
-void set_bytes(benchmark::State &state, int32_t side)
+size_t image_bytes(int32_t side)
 {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * side * side * 4);
+    return static_cast<size_t>(side) * static_cast<size_t>(side) * sizeof(uint32_t);
 }
 
-// --- anchors ---------------------------------------------------------------------------
+double median(std::vector<double> &v)
+{
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// The anchors: clearing one side x side image, or copying the opaque source over the
+// destination, the images most benchmarks draw with.
+enum class Anchor { memset, memcpy };
+
+void run_anchor(Anchor anchor, int32_t side)
+{
+    Images &im = images(side);
+    if (anchor == Anchor::memset)
+        std::memset(im.dst->pixels, 0, image_bytes(side));
+    else
+        std::memcpy(im.dst->pixels, im.src->pixels, image_bytes(side));
+    benchmark::ClobberMemory();
+}
 
 void BM_memset(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    size_t bytes = static_cast<size_t>(im.dst->width) * im.dst->height * 4;
-    for (auto _ : state) {
-        std::memset(im.dst->pixels, 0, bytes);
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side_of(state));
+    for (auto _ : state)
+        run_anchor(Anchor::memset, side_of(state));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image_bytes(side_of(state))));
 }
 
 void BM_memcpy(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    size_t bytes = static_cast<size_t>(im.dst->width) * im.dst->height * 4;
+    for (auto _ : state)
+        run_anchor(Anchor::memcpy, side_of(state));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image_bytes(side_of(state))));
+}
+
+// Times `call` in every iteration and, right after it, the anchor at `side`. Reports the
+// median times per call (counters ns and anchor_ns) and their ratio (counter x_anchor); the
+// medians leave out the calls that another process interrupted.
+template <class Call>
+void paired(benchmark::State &state, Anchor anchor, int32_t side, Call &&call)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> op_ns, anchor_ns;
     for (auto _ : state) {
-        std::memcpy(im.dst->pixels, im.src->pixels, bytes);
+        // Each runs twice and the second run is timed, as in a loop of its own: the first
+        // brings its data back into the caches that the other one filled.
+        call();
         benchmark::ClobberMemory();
+        const auto t0 = Clock::now();
+        call();
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        run_anchor(anchor, side);
+        const auto t2 = Clock::now();
+        run_anchor(anchor, side);
+        const auto t3 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        op_ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+        anchor_ns.push_back(std::chrono::duration<double, std::nano>(t3 - t2).count());
     }
-    set_bytes(state, side_of(state));
+    const double op = median(op_ns), base = median(anchor_ns);
+    state.counters["ns"] = op;
+    state.counters["anchor_ns"] = base;
+    state.counters["x_anchor"] = op / base;
 }
 
 // --- SDL 1.2 ---------------------------------------------------------------------------
@@ -113,49 +162,40 @@ SDL_Surface *sdl_surface(const Image *img)
 
 void BM_SDL_FillRect(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    SDL_Surface *dst = sdl_surface(im.dst.get());
-    for (auto _ : state) {
-        SDL_FillRect(dst, nullptr, 0);
-        benchmark::ClobberMemory();
-    }
+    const int32_t side = side_of(state);
+    SDL_Surface *dst = sdl_surface(images(side).dst.get());
+    paired(state, Anchor::memset, side, [&] { SDL_FillRect(dst, nullptr, 0); });
     SDL_FreeSurface(dst);
-    set_bytes(state, side_of(state));
 }
 
 void BM_SDL_FillRect_rows(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    SDL_Surface *dst = sdl_surface(im.dst.get());
-    for (auto _ : state) {
+    const int32_t side = side_of(state);
+    SDL_Surface *dst = sdl_surface(images(side).dst.get());
+    paired(state, Anchor::memset, side, [&] {
         for (int y = 0; y < dst->h; ++y) {
             SDL_Rect row{0, static_cast<Sint16>(y), static_cast<Uint16>(dst->w), 1};
             SDL_FillRect(dst, &row, static_cast<Uint32>(y) * 0x010101u);
         }
-        benchmark::ClobberMemory();
-    }
+    });
     SDL_FreeSurface(dst);
-    set_bytes(state, side_of(state));
 }
 
 enum class SdlBlit { opaque, colour_key, alpha_half };
 
 void sdl_blit(benchmark::State &state, SdlBlit mode)
 {
-    Images &im = images(side_of(state));
+    const int32_t side = side_of(state);
+    Images &im = images(side);
     SDL_Surface *src = sdl_surface(mode == SdlBlit::colour_key ? im.holed.get() : im.src.get());
     SDL_Surface *dst = sdl_surface(im.dst.get());
     if (mode == SdlBlit::colour_key)
         SDL_SetColorKey(src, SDL_SRCCOLORKEY, 0);
     if (mode == SdlBlit::alpha_half)
         SDL_SetAlpha(src, SDL_SRCALPHA, 128);
-    for (auto _ : state) {
-        SDL_BlitSurface(src, nullptr, dst, nullptr);
-        benchmark::ClobberMemory();
-    }
+    paired(state, Anchor::memcpy, side, [&] { SDL_BlitSurface(src, nullptr, dst, nullptr); });
     SDL_FreeSurface(src);
     SDL_FreeSurface(dst);
-    set_bytes(state, side_of(state));
 }
 
 void BM_SDL_Blit_opaque(benchmark::State &state)
@@ -181,178 +221,138 @@ pixman_image_t *pixman_view(const Image *img)
 
 void BM_pixman_fill(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    Image *d = im.dst.get();
-    for (auto _ : state) {
+    const int32_t side = side_of(state);
+    Image *d = images(side).dst.get();
+    paired(state, Anchor::memset, side, [&] {
         pixman_fill(reinterpret_cast<uint32_t *>(d->pixels), d->width, 32, 0, 0, d->width,
                     d->height, 0);
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side_of(state));
+    });
 }
 
 void BM_pixman_blt(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    Image *s = im.src.get();
-    Image *d = im.dst.get();
-    for (auto _ : state) {
+    const int32_t side = side_of(state);
+    Image *s = images(side).src.get();
+    Image *d = images(side).dst.get();
+    paired(state, Anchor::memcpy, side, [&] {
         pixman_blt(reinterpret_cast<uint32_t *>(s->pixels), reinterpret_cast<uint32_t *>(d->pixels),
                    s->width, d->width, 32, 32, 0, 0, 0, 0, s->width, s->height);
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side_of(state));
+    });
 }
 
 // OVER with a solid half-transparent colour: the peer of a blended row fill.
 void BM_pixman_over_solid50(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
+    const int32_t side = side_of(state);
     pixman_color_t half{0x4000, 0x2000, 0x6000, 0x8000};
     pixman_image_t *solid = pixman_image_create_solid_fill(&half);
-    pixman_image_t *dst = pixman_view(im.dst.get());
-    int side = side_of(state);
-    for (auto _ : state) {
+    pixman_image_t *dst = pixman_view(images(side).dst.get());
+    paired(state, Anchor::memcpy, side, [&] {
         pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, dst, 0, 0, 0, 0, 0, 0, side, side);
-        benchmark::ClobberMemory();
-    }
+    });
     pixman_image_unref(solid);
     pixman_image_unref(dst);
-    set_bytes(state, side);
 }
 
 // An image blended at 50% through a solid mask: the peer of the half blit.
 void BM_pixman_image_blend50(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
+    const int32_t side = side_of(state);
     pixman_color_t half_mask{0, 0, 0, 0x8000};
     pixman_image_t *mask = pixman_image_create_solid_fill(&half_mask);
-    pixman_image_t *src = pixman_view(im.src.get());
-    pixman_image_t *dst = pixman_view(im.dst.get());
-    int side = side_of(state);
-    for (auto _ : state) {
+    pixman_image_t *src = pixman_view(images(side).src.get());
+    pixman_image_t *dst = pixman_view(images(side).dst.get());
+    paired(state, Anchor::memcpy, side, [&] {
         pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, side, side);
-        benchmark::ClobberMemory();
-    }
+    });
     pixman_image_unref(mask);
     pixman_image_unref(src);
     pixman_image_unref(dst);
-    set_bytes(state, side);
 }
 
 // The per-pixel accessors: what a fade costs without a straight loop.
 void BM_get_put_fade(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    Image *d = im.dst.get();
-    for (auto _ : state) {
+    const int32_t side = side_of(state);
+    Image *d = images(side).dst.get();
+    paired(state, Anchor::memcpy, side, [&] {
         for (int32_t y = 0; y < d->height; ++y)
             for (int32_t x = 0; x < d->width; ++x) {
                 uint32_t p = img_get_pixel(d, x, y);
                 img_put_pixel(d, x, y, p & 0xfefefe);
             }
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side_of(state));
+    });
 }
 
 // --- ours ------------------------------------------------------------------------------
 
 void BM_img_clear(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    for (auto _ : state) {
-        img_clear(im.dst.get());
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side_of(state));
+    const int32_t side = side_of(state);
+    paired(state, Anchor::memset, side, [&] { img_clear(images(side).dst.get()); });
 }
 
 void BM_img_copy(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    for (auto _ : state) {
-        img_copy(im.src.get(), im.dst.get());
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side_of(state));
+    const int32_t side = side_of(state);
+    Images &im = images(side);
+    paired(state, Anchor::memcpy, side, [&] { img_copy(im.src.get(), im.dst.get()); });
 }
 
 void BM_img_fade_8(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    for (auto _ : state) {
-        img_fade(im.dst.get(), 8);
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side_of(state));
+    const int32_t side = side_of(state);
+    paired(state, Anchor::memcpy, side, [&] { img_fade(images(side).dst.get(), 8); });
 }
 
 void BM_img_fade_32(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    for (auto _ : state) {
-        img_fade(im.dst.get(), 32);
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side_of(state));
+    const int32_t side = side_of(state);
+    paired(state, Anchor::memcpy, side, [&] { img_fade(images(side).dst.get(), 32); });
 }
 
 void BM_img_blit(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
     const int32_t side = side_of(state);
-    for (auto _ : state) {
-        img_blit(im.holed.get(), im.dst.get(), 0, 0, 0, 0, side, side);
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side);
+    Images &im = images(side);
+    paired(state, Anchor::memcpy, side,
+           [&] { img_blit(im.holed.get(), im.dst.get(), 0, 0, 0, 0, side, side); });
 }
 
 void BM_img_blit_add(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
     const int32_t side = side_of(state);
-    for (auto _ : state) {
-        img_blit_add(im.src.get(), im.dst.get(), 0, 0, 0, 0, side, side);
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side);
+    Images &im = images(side);
+    paired(state, Anchor::memcpy, side,
+           [&] { img_blit_add(im.src.get(), im.dst.get(), 0, 0, 0, 0, side, side); });
 }
 
 void BM_img_blit_half(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    for (auto _ : state) {
-        img_blit_half(im.holed.get(), im.dst.get(), 0, 0);
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side_of(state));
+    const int32_t side = side_of(state);
+    Images &im = images(side);
+    paired(state, Anchor::memcpy, side, [&] { img_blit_half(im.holed.get(), im.dst.get(), 0, 0); });
 }
 
 // One call per row (per column below), each with its own offset, as the distortions issue them.
 void BM_img_blit_row_wrap(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
     const int32_t side = side_of(state);
-    for (auto _ : state) {
+    Images &im = images(side);
+    paired(state, Anchor::memcpy, side, [&] {
         for (int32_t r = 0; r < side; ++r)
             img_blit_row_wrap(im.holed.get(), im.dst.get(), r, r, 3 * r - 100);
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side);
+    });
 }
 
 void BM_img_blit_column_wrap(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
     const int32_t side = side_of(state);
-    for (auto _ : state) {
+    Images &im = images(side);
+    paired(state, Anchor::memcpy, side, [&] {
         for (int32_t c = 0; c < side; ++c)
             img_blit_column_wrap(im.holed.get(), im.dst.get(), c, c, 3 * c - 100);
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side);
+    });
 }
 
 struct RasterDeleter {
@@ -376,24 +376,17 @@ std::unique_ptr<RasterList, RasterDeleter> random_raster(int32_t count)
 
 void BM_raster_draw(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    auto list = random_raster(side_of(state));
-    for (auto _ : state) {
-        raster_draw(list.get(), im.dst.get());
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side_of(state));
+    const int32_t side = side_of(state);
+    auto list = random_raster(side);
+    paired(state, Anchor::memset, side, [&] { raster_draw(list.get(), images(side).dst.get()); });
 }
 
 void BM_raster_draw_blend(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
-    auto list = random_raster(side_of(state));
-    for (auto _ : state) {
-        raster_draw_blend(list.get(), im.dst.get(), 100);
-        benchmark::ClobberMemory();
-    }
-    set_bytes(state, side_of(state));
+    const int32_t side = side_of(state);
+    auto list = random_raster(side);
+    paired(state, Anchor::memcpy, side,
+           [&] { raster_draw_blend(list.get(), images(side).dst.get(), 100); });
 }
 
 // A fresh distortion (amplitude 16, one wave per 64 lines) over the holed source, advanced
@@ -401,16 +394,15 @@ void BM_raster_draw_blend(benchmark::State &state)
 template <void (*apply)(Distortion *, Image *), void (*advance)(Distortion *)>
 void distortion(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
+    const int32_t side = side_of(state);
+    Images &im = images(side);
     Distortion *dist = distx_create();
     dist->source = im.holed.get();
-    for (auto _ : state) {
+    paired(state, Anchor::memcpy, side, [&] {
         apply(dist, im.dst.get());
         advance(dist);
-        benchmark::ClobberMemory();
-    }
+    });
     distx_destroy(&dist);
-    set_bytes(state, side_of(state));
 }
 
 void BM_distx_apply(benchmark::State &state)
@@ -426,30 +418,27 @@ void BM_disty_apply(benchmark::State &state)
 // The sine bars as the second scene sets them up: 64 bars, one every 4 rows.
 void BM_scaltorr_draw(benchmark::State &state)
 {
-    Images &im = images(side_of(state));
     const int32_t side = side_of(state);
     SineBars *bars = scaltorr_create();
     scaltorr_setup(bars, side, side, 64, 0x40000, nullptr);
-    for (auto _ : state) {
+    paired(state, Anchor::memcpy, side, [&] {
         scaltorr_step(bars);
-        scaltorr_draw(bars, im.dst.get());
-        benchmark::ClobberMemory();
-    }
+        scaltorr_draw(bars, images(side).dst.get());
+    });
     scaltorr_destroy(&bars);
-    set_bytes(state, side);
 }
 
 // --- frame-sized work, at the screen size ------------------------------------------------
+
+// Frame-sized work compares with one copy of a 256 x 256 frame.
+constexpr int32_t frame_side = 256;
 
 // The logo as start-up scales it: 550 x 244 into 192 x 208.
 void BM_img_scale_logo(benchmark::State &state)
 {
     ImagePtr logo(img_parse_ppm_bounded(logo_gold_ppm, logo_gold_ppm_size));
     ImagePtr scaled = make_image(192, 208);
-    for (auto _ : state) {
-        img_scale(logo.get(), scaled.get());
-        benchmark::ClobberMemory();
-    }
+    paired(state, Anchor::memcpy, frame_side, [&] { img_scale(logo.get(), scaled.get()); });
 }
 
 // Start-up's picture work: the four built-in pictures decoded, both logos scaled and centred
@@ -464,7 +453,7 @@ void BM_startup_decode(benchmark::State &state)
                     {logo_cutout_ppm, logo_cutout_ppm_size, true},
                     {font_sheet_gold, font_sheet_gold_size, false},
                     {font_sheet_blue, font_sheet_blue_size, false}};
-    for (auto _ : state) {
+    paired(state, Anchor::memcpy, frame_side, [&] {
         for (const auto &p : pictures) {
             ImagePtr picture(img_parse_ppm_bounded(p.data, p.size));
             if (!p.logo)
@@ -474,8 +463,7 @@ void BM_startup_decode(benchmark::State &state)
             ImagePtr logo = make_image(256, 256);
             img_blit(scaled.get(), logo.get(), 0, 0, 32, 24, 192, 208);
         }
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 // The demo's own objects, made once by its start-up on a display that shows nothing.
@@ -494,20 +482,14 @@ void BM_scene_bars_frame(benchmark::State &state)
 {
     demo_ready();
     demo_bars_setup();
-    for (auto _ : state) {
-        demo_bars_frame();
-        benchmark::ClobberMemory();
-    }
+    paired(state, Anchor::memcpy, frame_side, demo_bars_frame);
 }
 
 void BM_scene_sinebars_frame(benchmark::State &state)
 {
     demo_ready();
     demo_sinebars_setup();
-    for (auto _ : state) {
-        demo_sinebars_frame();
-        benchmark::ClobberMemory();
-    }
+    paired(state, Anchor::memcpy, frame_side, demo_sinebars_frame);
     scaltorr_destroy(&sine_bars);
 }
 
@@ -515,19 +497,19 @@ void BM_scene_credits_frame(benchmark::State &state)
 {
     demo_ready();
     int32_t frame = 0;
-    for (auto _ : state) {
+    paired(state, Anchor::memcpy, frame_side, [&] {
         demo_credits_frame(20000 - 20 * frame);
         frame = frame == 999 ? 0 : frame + 1;
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 } // namespace
 
-#define KELP_BENCH_SIZES(name) BENCHMARK(name)->Arg(256)->Arg(1024)
+#define KELP_BENCH_ANCHOR(name) BENCHMARK(name)->Arg(256)->Arg(1024)
+#define KELP_BENCH_SIZES(name) BENCHMARK(name)->Arg(256)->Arg(1024)->UseManualTime()
 
-KELP_BENCH_SIZES(BM_memset);
-KELP_BENCH_SIZES(BM_memcpy);
+KELP_BENCH_ANCHOR(BM_memset);
+KELP_BENCH_ANCHOR(BM_memcpy);
 KELP_BENCH_SIZES(BM_SDL_FillRect);
 KELP_BENCH_SIZES(BM_SDL_FillRect_rows);
 KELP_BENCH_SIZES(BM_SDL_Blit_opaque);
@@ -553,11 +535,11 @@ KELP_BENCH_SIZES(BM_distx_apply);
 KELP_BENCH_SIZES(BM_disty_apply);
 KELP_BENCH_SIZES(BM_scaltorr_draw);
 // Frame-sized work runs once, at the 256 x 256 screen size.
-BENCHMARK(BM_img_scale_logo);
-BENCHMARK(BM_startup_decode);
-BENCHMARK(BM_scene_bars_frame);
-BENCHMARK(BM_scene_sinebars_frame);
-BENCHMARK(BM_scene_credits_frame);
+BENCHMARK(BM_img_scale_logo)->UseManualTime();
+BENCHMARK(BM_startup_decode)->UseManualTime();
+BENCHMARK(BM_scene_bars_frame)->UseManualTime();
+BENCHMARK(BM_scene_sinebars_frame)->UseManualTime();
+BENCHMARK(BM_scene_credits_frame)->UseManualTime();
 
 int main(int argc, char **argv)
 {

@@ -2,9 +2,9 @@
 """Turn a Google Benchmark JSON run into docs/PERFORMANCE.md.
 
 The machine is shared and noisy, so every figure is a median over repetitions of a ratio
-taken within one repetition (ours / anchor, ours / peer), never a single absolute time.
-Times are the benchmark thread's CPU time, which other processes taking turns on the same
-cores do not inflate.
+taken within one repetition, never a single absolute time. Each benchmark times its anchor
+call by call beside its own calls and reports the ratio of the two medians (counter
+x_anchor), so both see the machine as it was at that moment.
 
 usage: bench_report.py BENCH_JSON OUT_MD [--before RATIOS_JSON] [--save-ratios RATIOS_JSON]
                        [--paced PACED_JSON]
@@ -58,30 +58,38 @@ PACED_FPS = 50
 
 
 def load(path):
+    """Per benchmark run name, per repetition: the time per call and the ratio to the anchor."""
     with open(path) as f:
         data = json.load(f)
     runs = {}
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
-        runs.setdefault(b["run_name"], {})[b.get("repetition_index", 0)] = b["cpu_time"]
+        # The anchors themselves are timed plainly; everything else reports its own median
+        # time per call and the ratio to the anchor timed beside it.
+        entry = {"ns": b.get("ns", b["cpu_time"]), "x": b.get("x_anchor", 1.0)}
+        name = b["run_name"].removesuffix("/manual_time")
+        runs.setdefault(name, {})[b.get("repetition_index", 0)] = entry
     return data.get("context", {}), runs
 
 
 def key(runs, name, size):
     """The run of `name` at `size`; frame-sized work is registered without a size."""
-    if name == "BM_memcpy_frame":
-        return "BM_memcpy/256"
     return f"{name}/{size}" if f"{name}/{size}" in runs else name
 
 
+def median_of(runs, k, field):
+    return statistics.median(r[field] for r in runs[k].values()) if k in runs else None
+
+
 def median_ratio(runs, a, b):
+    """Median over repetitions of a's anchor ratio over b's: both share the anchor."""
     if a not in runs or b not in runs:
         return None
     common = sorted(set(runs[a]) & set(runs[b]))
     if not common:
         return None
-    return statistics.median(runs[a][i] / runs[b][i] for i in common)
+    return statistics.median(runs[a][i]["x"] / runs[b][i]["x"] for i in common)
 
 
 def fmt(x):
@@ -115,33 +123,37 @@ def ratios_of(runs):
     """Every benchmark's median ratio to its anchor, keyed 'name/size' as in the tables."""
     out = {}
     for size in (256, 1024):
-        for name, anchor, _, _, _ in ROWS:
+        for name, _, _, _, _ in ROWS:
             k = key(runs, name, size)
             if k in runs and f"{name}/{size}" not in out:
-                out[f"{name}/{size}"] = median_ratio(runs, k, key(runs, anchor, size))
+                out[f"{name}/{size}"] = median_of(runs, k, "x")
     return out
 
 
 def paced_section(path):
     with open(path) as f:
         p = json.load(f)
+    fps = p["fps_measured"]
+    fps_median = statistics.median(fps) if fps else None
     lines = [
         "",
         "## The paced demo, headless",
         "",
-        f"`kelp6000` run for {p['seconds']:.0f} s with `SDL_VIDEODRIVER=dummy` (tools/paced_load.sh):",
-        "its CPU time against the wall-clock time, and the frame rate the pacer measured",
-        "(`fps_measured`, one value per second, from the same program with an observing clock).",
+        f"`kelp6000` run for {p['seconds']:.0f} s with `SDL_VIDEODRIVER=dummy` (tools/paced_load.py):",
+        "its CPU time (user and system, from the kernel's account of the child) against the",
+        "wall-clock time, start-up and fade-outs included; and the rate the frame pacer measured",
+        "(`fps_measured`, one value per one-second window) in the same demo run beside it by",
+        "`kelp6000-paced`, which only watches the pacer's clock.",
         "",
         "| measure | value | target | met |",
         "|---|---|---|---|",
         f"| CPU time, `kelp6000` | {p['cpu_seconds']:.3f} s = {p['cpu_percent']:.2f} % of one core |"
         f" <= {PACED_CPU_TARGET} % | {met(p['cpu_percent'], PACED_CPU_TARGET)} |",
-        f"| CPU time, observed run | {p['probe_cpu_seconds']:.3f} s = {p['probe_cpu_percent']:.2f} % of one core |"
+        f"| CPU time, `kelp6000-paced` | {p['probe_cpu_seconds']:.3f} s = {p['probe_cpu_percent']:.2f} % of one core |"
         f" <= {PACED_CPU_TARGET} % | {met(p['probe_cpu_percent'], PACED_CPU_TARGET)} |",
-        f"| `fps_measured` (median, min, max of {len(p['fps_measured'])} windows) |"
-        f" {statistics.median(p['fps_measured']):.0f}, {min(p['fps_measured'])}, {max(p['fps_measured'])} |"
-        f" {PACED_FPS} | {'yes' if statistics.median(p['fps_measured']) == PACED_FPS else '**no**'} |",
+        f"| `fps_measured`, median (min, max) of {len(fps)} windows |"
+        f" {fmt(fps_median)} ({min(fps, default='–')}, {max(fps, default='–')}) | {PACED_FPS} |"
+        f" {'yes' if fps_median == PACED_FPS else '**no**'} |",
     ]
     return lines
 
@@ -152,7 +164,7 @@ def main():
     ap.add_argument("out_md")
     ap.add_argument("--before", help="ratios saved from an earlier run, shown beside this one")
     ap.add_argument("--save-ratios", help="write this run's ratios for a later --before")
-    ap.add_argument("--paced", help="results of tools/paced_load.sh")
+    ap.add_argument("--paced", help="results of tools/paced_load.py")
     args = ap.parse_args()
 
     context, runs = load(args.bench_json)
@@ -171,11 +183,12 @@ def main():
         "# Performance",
         "",
         "Regenerated by `make bench` (tools/bench_report.py) from one run of `kelp6000_bench`",
-        "with random interleaving. Every ratio is the median over the repetitions of the ratio",
-        "measured within one repetition; times are medians too, in CPU time of the benchmark",
-        "thread. `x anchor` compares with `memset` (fills) or `memcpy` of the same buffer;",
-        "frame-sized work (the logo scaling, start-up, scene frames) compares with one `memcpy`",
-        "of a 256 x 256 frame.",
+        "with random interleaving. Each operation is timed call by call with its anchor timed",
+        "right after each call: `memset` (fills) or `memcpy` of one image of the same size, and",
+        "one `memcpy` of a 256 x 256 frame for frame-sized work (the logo scaling, start-up,",
+        "scene frames). `x anchor` is the ratio of the two medians of one repetition, so both",
+        "are measured on the shared machine as it was at that moment; `x peer` compares the",
+        "`x anchor` of the same repetition. The table gives the medians over the repetitions.",
     ]
     if before:
         lines += ["`before` is the same ratio measured before the hot paths were reworked."]
@@ -193,8 +206,8 @@ def main():
         k = key(runs, name, 256)
         if k not in runs:
             continue
-        ns = statistics.median(runs[k].values())
-        ra = median_ratio(runs, k, key(runs, anchor, 256))
+        ns = median_of(runs, k, "ns")
+        ra = median_of(runs, k, "x")
         rp = median_ratio(runs, k, key(runs, peer, 256)) if peer else None
         lines.append(
             f"| {name[3:]} | {ns:.0f} | {anchor[3:]} | {fmt(ra)} |{before_cell(f'{name}/256')}"
@@ -216,8 +229,8 @@ def main():
         if k not in runs or k in seen:
             continue
         seen.add(k)
-        ns = statistics.median(runs[k].values())
-        ra = median_ratio(runs, k, f"{anchor}/1024")
+        ns = median_of(runs, k, "ns")
+        ra = median_of(runs, k, "x")
         lines.append(
             f"| {name[3:]} | {ns:.0f} | {anchor[3:]} | {fmt(ra)} |{before_cell(k)}"
             f" {met(ra, LARGE_TARGET if whole else None)} |"

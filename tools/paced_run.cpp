@@ -24,8 +24,8 @@ bool quit_sent = false;
 uint32_t watching_clock()
 {
     const uint32_t now = fps_now_us();
-    // The tick that closes a window starts the next one with a count of 1.
-    if (fps_window_frames == 1 && fps_frames > 1)
+    // The tick that closes a window starts the next one with a count of 1 and no time yet.
+    if (fps_window_frames == 1 && fps_window_us == 0)
         rates.push_back(fps_measured);
     if (!quit_sent && static_cast<int32_t>(now - end_us) >= 0) {
         SDL_Event quit{};
