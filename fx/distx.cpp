@@ -1,6 +1,7 @@
 #include "distx.h"
 
 #include "assets.h"
+#include "pixel_loops.h"
 
 #include <cstdlib>
 
@@ -8,6 +9,34 @@ namespace
 {
 
 [[maybe_unused]] const char *const distx_identity[] = {"C++20   ", "OVT", "20090805", "DISTX"};
+
+// The next row's shift: one cursor step, as the row-by-row definition takes it.
+int32_t next_shift(Distortion *dist)
+{
+    // The mask keeps a period written larger than the table inside it.
+    const int32_t sine = sine_table[cursor_step(&dist->wave) & sine_mask];
+    const int32_t wave = static_cast<int32_t>(static_cast<int64_t>(sine) * dist->amplitude) >> 16;
+    return static_cast<int32_t>(int64_t{wave} + dist->x);
+}
+
+// One wrapped row blit per source row, with the images checked once instead of per row.
+KELP_SIMD_DISPATCH void draw_rows(Distortion *dist, Image *target)
+{
+    const Image *src = dist->source;
+    const int32_t width = target->width;
+    const int32_t n = src->width < width ? src->width : width;
+    for (int32_t r = 0; r < src->height; ++r) {
+        const int32_t shift = next_shift(dist);
+        const int32_t row = static_cast<int32_t>(int64_t{dist->y} + r);
+        if (row < 0 || row >= target->height) {
+            img_error(); // as the row blit refuses a row outside its target
+            continue;
+        }
+        put_row_wrapped<true>(src->pixels + static_cast<size_t>(r) * src->width, n,
+                              target->pixels + static_cast<size_t>(row) * width, width,
+                              wrap_offset(shift, width));
+    }
+}
 
 } // namespace
 
@@ -28,14 +57,14 @@ void distx_apply(Distortion *dist, Image *target)
     if (!dist || !target || !dist->source)
         return;
     cursor_seek(&dist->wave, 0);
-    for (int32_t r = 0; r < dist->source->height; ++r) {
-        // The mask keeps a period written larger than the table inside it.
-        const int32_t sine = sine_table[cursor_step(&dist->wave) & sine_mask];
-        const int32_t wave =
-            static_cast<int32_t>(static_cast<int64_t>(sine) * dist->amplitude) >> 16;
-        img_blit_row_wrap(dist->source, target, r, static_cast<int32_t>(int64_t{dist->y} + r),
-                          static_cast<int32_t>(int64_t{wave} + dist->x));
+    if (dist->source->pixels && target->pixels && target->width > 0) {
+        draw_rows(dist, target);
+        return;
     }
+    // Missing pixels make every row report; a target without width takes nothing.
+    for (int32_t r = 0; r < dist->source->height; ++r)
+        img_blit_row_wrap(dist->source, target, r, static_cast<int32_t>(int64_t{dist->y} + r),
+                          next_shift(dist));
 }
 
 void distx_advance(Distortion *dist)

@@ -224,10 +224,18 @@ std::string printed(const std::function<void()> &call)
 
 } // namespace
 
-TEST(Distortion, ColumnsDrawnRowByRowMatchOneColumnTransferEach)
+TEST(Distortion, WholeImagePassesMatchOneLineTransferEach)
 {
-    // The definition: for each source column c one cursor step and one wrapped column
-    // transfer to target column x + c, shifted by ((sine x amplitude) >> 16) + y.
+    // The definitions: for each source row (column) one cursor step and one wrapped row
+    // (column) transfer to target row y + r (column x + c), shifted by the sine term plus x
+    // (plus y).
+    auto by_rows = [](Distortion d, Image *target) {
+        cursor_seek(&d.wave, 0);
+        for (int32_t r = 0; r < d.source->height; ++r) {
+            const int32_t sine = sine_table[cursor_step(&d.wave) & sine_mask];
+            img_blit_row_wrap(d.source, target, r, d.y + r, ((sine * d.amplitude) >> 16) + d.x);
+        }
+    };
     auto by_columns = [](Distortion d, Image *target) {
         cursor_seek(&d.wave, 0);
         for (int32_t c = 0; c < d.source->width; ++c) {
@@ -235,51 +243,64 @@ TEST(Distortion, ColumnsDrawnRowByRowMatchOneColumnTransferEach)
             img_blit_column_wrap(d.source, target, c, d.x + c, ((sine * d.amplitude) >> 16) + d.y);
         }
     };
+    struct Direction {
+        void (*apply)(Distortion *, Image *);
+        std::function<void(Distortion, Image *)> definition;
+        bool rows;
+    };
+    const Direction directions[] = {{distx_apply, by_rows, true}, {disty_apply, by_columns, false}};
     struct Case {
         int32_t source_w, source_h, target_w, target_h, x, y, amplitude, step;
     };
     const Case cases[] = {
         {64, 48, 64, 48, 0, 0, 16, 16},     // the default wave
         {37, 20, 45, 16, 3, -1000, 11, 14}, // taller source, far negative shift
-        {40, 10, 40, 30, 0, 7, 11, 14},     // shorter source: target rows it never reaches
-        {45, 12, 40, 12, -5, 3, 4, 2},      // columns off both sides
+        {40, 10, 40, 30, 0, 7, 11, 14},     // shorter source: target lines it never reaches
+        {45, 12, 40, 12, -5, 3, 4, 2},      // lines off both sides
+        {30, 20, 28, 16, 40, -5, 16, 16},   // lines above, shifts past the width
         {50, 12, 50, 12, 0, 0, 400, 16},    // shifts spread wider than the target
         {1, 5, 1, 5, 0, 2, 0, 1},           // a single column
     };
-    for (const Case &k : cases) {
-        SCOPED_TRACE(testing::Message() << k.source_w << "x" << k.source_h << " onto " << k.target_w
-                                        << "x" << k.target_h << " x " << k.x);
-        ImagePtr source(k.source_w, k.source_h), expected(k.target_w, k.target_h),
-            target(k.target_w, k.target_h);
-        scatter(source.img, 7);
-        scatter(expected.img, 99);
-        scatter(target.img, 99);
-        DistPtr dist(disty_create());
-        dist.d->x = k.x;
-        dist.d->y = k.y;
-        dist.d->amplitude = k.amplitude;
-        dist.d->wave.step = k.step;
-        dist.d->wave.phase = 300;
-        dist.d->source = source.img;
-        const std::string wanted = printed([&] { by_columns(*dist.d, expected.img); });
-        EXPECT_EQ(printed([&] { disty_apply(dist.d, target.img); }), wanted);
-        EXPECT_TRUE(img_compare(target.img, expected.img));
-        // The wave ends where one step per column leaves it.
-        EXPECT_EQ(dist.d->wave.offset, k.source_w * k.step);
-        EXPECT_EQ(dist.d->wave.index, (300 + k.source_w * k.step) % 1024);
-    }
+    for (const Direction &dir : directions)
+        for (const Case &k : cases) {
+            SCOPED_TRACE(testing::Message() << (dir.rows ? "rows " : "columns ") << k.source_w
+                                            << "x" << k.source_h << " onto " << k.target_w << "x"
+                                            << k.target_h << " at " << k.x << "," << k.y);
+            ImagePtr source(k.source_w, k.source_h), expected(k.target_w, k.target_h),
+                target(k.target_w, k.target_h);
+            scatter(source.img, 7);
+            scatter(expected.img, 99);
+            scatter(target.img, 99);
+            DistPtr dist(distx_create());
+            dist.d->x = k.x;
+            dist.d->y = k.y;
+            dist.d->amplitude = k.amplitude;
+            dist.d->wave.step = k.step;
+            dist.d->wave.phase = 300;
+            dist.d->source = source.img;
+            const std::string wanted = printed([&] { dir.definition(*dist.d, expected.img); });
+            EXPECT_EQ(printed([&] { dir.apply(dist.d, target.img); }), wanted);
+            EXPECT_TRUE(img_compare(target.img, expected.img));
+            // The wave ends where one step per line leaves it.
+            const int32_t lines = dir.rows ? k.source_h : k.source_w;
+            EXPECT_EQ(dist.d->wave.offset, lines * k.step);
+            EXPECT_EQ(dist.d->wave.index, (300 + lines * k.step) % 1024);
+        }
 
-    // A source drawn onto itself: each column reads what the columns before it wrote.
-    ImagePtr expected(24, 10), shared(24, 10);
-    scatter(expected.img, 5);
-    scatter(shared.img, 5);
-    DistPtr dist(disty_create());
-    dist.d->x = 1;
-    dist.d->source = expected.img;
-    by_columns(*dist.d, expected.img);
-    dist.d->source = shared.img;
-    disty_apply(dist.d, shared.img);
-    EXPECT_TRUE(img_compare(shared.img, expected.img));
+    // A source drawn onto itself: each line reads what the lines before it wrote.
+    for (const Direction &dir : directions) {
+        ImagePtr expected(24, 10), shared(24, 10);
+        scatter(expected.img, 5);
+        scatter(shared.img, 5);
+        DistPtr dist(distx_create());
+        dist.d->x = 1;
+        dist.d->y = 1;
+        dist.d->source = expected.img;
+        dir.definition(*dist.d, expected.img);
+        dist.d->source = shared.img;
+        dir.apply(dist.d, shared.img);
+        EXPECT_TRUE(img_compare(shared.img, expected.img)) << (dir.rows ? "rows" : "columns");
+    }
 }
 
 TEST(Distortion, EqualMeansTheSameRecord)

@@ -68,8 +68,9 @@ int32_t first_entry(const RasterList *list)
         row[x] = colour;
 }
 
-// Eight pixels as sixteen 16-bit halves: blue and green, then red and the top byte.
-typedef uint16_t Halves __attribute__((vector_size(32)));
+// Sixteen pixels as 32 16-bit halves: blue and green, then red and the top byte.
+constexpr int32_t block_pixels = 16;
+typedef uint16_t Halves __attribute__((vector_size(4 * block_pixels)));
 
 // Unsigned arithmetic keeps an alpha outside [0, 256] defined; inside it every
 // channel stays within a byte.
@@ -83,11 +84,11 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
     const uint32_t b = (colour & 0xff) * a;
     int32_t x = 0;
     if (a <= 256) {
-        // Each weighted channel is then at most 255 x 256 and fits a 16-bit lane, so eight
-        // pixels are blended at once as 16-bit halves of two channels each. The top byte
+        // Each weighted channel is then at most 255 x 256 and fits a 16-bit lane, so a block
+        // of pixels is blended at once as 16-bit halves of two channels each. The top byte
         // gets no colour and is masked off.
         Halves low_add, high_add, high_mask;
-        for (int k = 0; k < 16; k += 2) {
+        for (int k = 0; k < 2 * block_pixels; k += 2) {
             low_add[k] = static_cast<uint16_t>(b);
             high_add[k] = static_cast<uint16_t>(g);
             high_mask[k] = 0xff00;
@@ -96,7 +97,7 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
             high_mask[k + 1] = 0;
         }
         const uint16_t weight = static_cast<uint16_t>(keep);
-        for (; x + 8 <= width; x += 8) {
+        for (; x + block_pixels <= width; x += block_pixels) {
             Halves h;
             std::memcpy(&h, row + x, sizeof h);
             const Halves low = (h & 0xff) * weight + low_add;
@@ -120,6 +121,27 @@ bool can_draw_on(const RasterList *list, const Image *target)
         return false;
     }
     return true;
+}
+
+// Row y of the target gets the entry y rows on from the first, wrapping at the count: painted
+// over, or blended with weight alpha.
+template <bool blend>
+[[gnu::always_inline]] inline void draw_rows(const RasterList *list, Image *target, int32_t alpha)
+{
+    int32_t entry = first_entry(list);
+    // Read once: the pixel stores could otherwise be taken to change the records.
+    uint32_t *pixels = target->pixels;
+    const int32_t width = target->width, height = target->height, count = list->count;
+    const uint32_t *colours = list->colours;
+    for (int32_t y = 0; y < height; ++y) {
+        uint32_t *row = pixels + static_cast<size_t>(y) * width;
+        if (blend)
+            raster_span_blend(row, width, colours[entry], alpha);
+        else
+            raster_span_fill(row, width, colours[entry]);
+        if (++entry == count)
+            entry = 0;
+    }
 }
 
 } // namespace
@@ -216,28 +238,14 @@ void raster_blur(RasterList *list, int32_t radius)
 
 KELP_SIMD_DISPATCH void raster_draw(const RasterList *list, Image *target)
 {
-    if (!can_draw_on(list, target))
-        return;
-    int32_t entry = first_entry(list);
-    for (int32_t y = 0; y < target->height; ++y) {
-        raster_span_fill(target->pixels + static_cast<size_t>(y) * target->width, target->width,
-                         list->colours[entry]);
-        if (++entry == list->count)
-            entry = 0;
-    }
+    if (can_draw_on(list, target))
+        draw_rows<false>(list, target, 0);
 }
 
 KELP_SIMD_DISPATCH void raster_draw_blend(const RasterList *list, Image *target, int32_t alpha)
 {
-    if (!can_draw_on(list, target))
-        return;
-    int32_t entry = first_entry(list);
-    for (int32_t y = 0; y < target->height; ++y) {
-        raster_span_blend(target->pixels + static_cast<size_t>(y) * target->width, target->width,
-                          list->colours[entry], alpha);
-        if (++entry == list->count)
-            entry = 0;
-    }
+    if (can_draw_on(list, target))
+        draw_rows<true>(list, target, alpha);
 }
 
 int raster_equal(const RasterList *a, const RasterList *b)

@@ -408,24 +408,10 @@ KELP_SIMD_DISPATCH void row_wrap(const Image *src, Image *dst, int32_t src_row, 
     const int32_t n = src->width < width ? src->width : width;
     const uint32_t *s = src->pixels + static_cast<size_t>(src_row) * src->width;
     uint32_t *d = dst->pixels + static_cast<size_t>(dst_row) * width;
-    // Source columns that fit right of off, then the rest from column 0.
-    const int32_t right = n < width - off ? n : width - off;
-    uint32_t *d1 = d + off;
-    const uint32_t *s2 = s + right;
-    if (mode == RowMode::transparent) {
-        // Zero pixels are not stored at all: a masked store, no read of the destination.
-        for (int32_t c = 0; c < right; ++c)
-            if (const uint32_t p = s[c])
-                d1[c] = p;
-        for (int32_t c = 0; c < n - right; ++c)
-            if (const uint32_t p = s2[c])
-                d[c] = p;
-    } else {
-        for (int32_t c = 0; c < right; ++c)
-            d1[c] |= s[c];
-        for (int32_t c = 0; c < n - right; ++c)
-            d[c] |= s2[c];
-    }
+    if (mode == RowMode::transparent)
+        put_row_wrapped<true>(s, n, d, width, off);
+    else
+        put_row_wrapped<false>(s, n, d, width, off);
 }
 
 // ---- Run tables ----
@@ -818,10 +804,7 @@ KELP_SIMD_DISPATCH void img_blit(const Image *src, Image *dst, int32_t sx, int32
     for (int64_t j = 0; j < r.h; ++j) {
         const uint32_t *s = src->pixels + (r.sy + j) * src->width + r.sx;
         uint32_t *d = dst->pixels + (r.dy + j) * dst->width + r.dx;
-        // Zero pixels are not stored at all: a masked store, no read of the destination.
-        for (int64_t i = 0; i < r.w; ++i)
-            if (const uint32_t p = s[i])
-                d[i] = p;
+        put_transparent(s, d, r.w);
     }
 }
 

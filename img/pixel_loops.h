@@ -25,4 +25,40 @@ inline int32_t wrap_offset(int32_t offset, int32_t size)
     return off < 0 ? off + size : off;
 }
 
+/* Copies n pixels where the source pixel is not 0 (transparent). Whole blocks of 16 go with
+ * masked stores that never read the destination; the last few take a select each, which needs
+ * no branch that random holes would mispredict. */
+__attribute__((always_inline)) inline void put_transparent(const uint32_t *s, uint32_t *d,
+                                                           int64_t n)
+{
+    const int64_t bulk = n - n % 16;
+    for (int64_t i = 0; i < bulk; ++i)
+        if (const uint32_t p = s[i])
+            d[i] = p;
+    for (int64_t i = bulk; i < n; ++i) {
+        const uint32_t keep = s[i] ? 0 : ~0u;
+        d[i] = s[i] | (d[i] & keep);
+    }
+}
+
+/* Puts source pixels 0 to n - 1 on a destination row of `width` pixels from column off on,
+ * wrapping at the row's end (0 <= off < width, n <= width): copied where not 0 (transparent),
+ * or ORed in. The row blits and the horizontal distortion draw with it. */
+template <bool transparent>
+__attribute__((always_inline)) inline void put_row_wrapped(const uint32_t *s, int32_t n,
+                                                           uint32_t *d, int32_t width, int32_t off)
+{
+    // Source columns that fit right of off, then the rest from column 0.
+    const int32_t right = n < width - off ? n : width - off;
+    if (transparent) {
+        put_transparent(s, d + off, right);
+        put_transparent(s + right, d, n - right);
+    } else {
+        for (int32_t c = 0; c < right; ++c)
+            d[off + c] |= s[c];
+        for (int32_t c = 0; c < n - right; ++c)
+            d[c] |= s[right + c];
+    }
+}
+
 #endif
