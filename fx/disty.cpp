@@ -13,8 +13,9 @@ namespace
 [[maybe_unused]] const char *const disty_identity[] = {"C++20   ", "OVT", "20090807", "DISTY"};
 
 // Columns whose shifts are worked out before one row-by-row pass; a fixed block keeps the
-// pass free of allocation whatever the source width.
-constexpr int32_t block_columns = 512;
+// pass free of allocation whatever the source width, and rows of up to 1024 pixels are
+// drawn whole.
+constexpr int32_t block_columns = 1024;
 
 // The next column's shift: one cursor step, as the column-by-column definition takes it.
 int32_t next_shift(Distortion *dist)
