@@ -260,6 +260,7 @@ TEST(Distortion, WholeImagePassesMatchOneLineTransferEach)
         {30, 20, 28, 16, 40, -5, 16, 16},   // lines above, shifts past the width
         {50, 12, 50, 12, 0, 0, 400, 16},    // shifts spread wider than the target
         {1, 5, 1, 5, 0, 2, 0, 1},           // a single column
+        {1100, 3, 1090, 4, -4, 1, 16, 16},  // wider than the columns drawn in one pass
     };
     for (const Direction &dir : directions)
         for (const Case &k : cases) {
