@@ -41,6 +41,13 @@ SoundOutput *sdlsnd_open(void)
         sdlsnd_error();
         return nullptr;
     }
+    // Everything the audio thread reads is in place before the device exists.
+    out->frequency = 44100;
+    out->bits = 16;
+    out->signedness = 's';
+    out->byte_order = 'l';
+    out->muted = 0;
+    out->queue = array_ref_create();
     SDL_AudioSpec desired{};
     desired.freq = 44100;
     desired.format = AUDIO_S16LSB;
@@ -51,16 +58,12 @@ SoundOutput *sdlsnd_open(void)
     // Without an obtained format SDL converts to the hardware's own, so the
     // callback always sees the one asked for.
     if (SDL_OpenAudio(&desired, nullptr) < 0) {
+        if (out->queue)
+            array_ref_destroy(&out->queue);
         std::free(out);
         sdlsnd_error();
         return nullptr;
     }
-    out->frequency = 44100;
-    out->bits = 16;
-    out->signedness = 's';
-    out->byte_order = 'l';
-    out->muted = 0;
-    out->queue = array_ref_create();
     SDL_PauseAudio(0);
     return out;
 }

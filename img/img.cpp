@@ -681,6 +681,14 @@ Image *img_read_ppm(const char *path)
         img_error();
         return nullptr;
     }
+    // Only regular files have an end that can be known: a device such as
+    // /dev/zero never ends, and opening a pipe can wait for ever for a writer.
+    struct stat st {
+    };
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+        img_error();
+        return nullptr;
+    }
     FILE *f = std::fopen(path, "rb");
     if (!f) {
         img_error();

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <csignal>
@@ -532,11 +533,17 @@ TEST(ImgReadPpm, ShortEmptyOrBadFilesFailWithAReport)
     }
     // Tests run as root, for whom no file mode forbids reading: paths that cannot
     // be read are directories, missing ones and those through a file.
-    for (const char *path : {"img_missing.pnm", ".", "img_no_dir/x.pnm", "img_short.pnm/x", ""}) {
+    // Devices and pipes have no end to check against (/dev/zero would feed the
+    // header scan for ever; opening a pipe waits for a writer): refused at once.
+    unlink("img_pipe.pnm");
+    ASSERT_EQ(mkfifo("img_pipe.pnm", 0600), 0);
+    for (const char *path : {"img_missing.pnm", ".", "img_no_dir/x.pnm", "img_short.pnm/x", "",
+                             "/dev/zero", "img_pipe.pnm"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(reports([&] { EXPECT_EQ(img_read_ppm(path), nullptr); }), 1);
     }
     EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm(nullptr), nullptr); }), 1);
+    unlink("img_pipe.pnm");
 }
 
 TEST(ImgReadPpm, ReadsBackWhatTheWriterWrote)

@@ -10,7 +10,7 @@ fuzz-build:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DKELP_TESTS=OFF -DKELP_FUZZ=ON \
 	    -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
 	    -DCMAKE_C_FLAGS="-O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
-	cmake --build $(FUZZBUILD) -j $(JOBS)
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 
 # Each target starts from its seed corpus in fuzz/corpus/<name>; new inputs go to a scratch copy.
 # Inputs are capped at 64 KiB, which no reader needs 64 MB for: a larger block is a finding.
