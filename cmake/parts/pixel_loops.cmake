@@ -1,6 +1,3 @@
-# img/pixel_loops.h is shared by the library's own pixel loops and is not part of the API.
-list(FILTER KELP_HEADERS EXCLUDE REGEX "/pixel_loops\\.h$")
-
 # The vertical distortion loads one pixel per lane from rows that differ lane by lane. GCC's
 # generic tuning never emits gather instructions and builds each gather from single loads
 # instead, which is several times slower where the hardware has them.
