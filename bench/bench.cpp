@@ -124,8 +124,7 @@ void BM_memcpy(benchmark::State &state)
 // Times `call` in every iteration and, right after it, the anchor at `side`. Reports the
 // median times per call (counters ns and anchor_ns) and their ratio (counter x_anchor); the
 // medians leave out the calls that another process interrupted.
-template <class Call>
-void paired(benchmark::State &state, Anchor anchor, int32_t side, Call &&call)
+template <class Call> void paired(benchmark::State &state, Anchor anchor, int32_t side, Call &&call)
 {
     using Clock = std::chrono::steady_clock;
     std::vector<double> op_ns, anchor_ns;
