@@ -48,6 +48,8 @@ template <bool all_rows>
 {
     const int32_t wrap = height * src_width;
     const int32_t end = rows * src_width;
+    // The last pixel of these columns in the source's last row.
+    const int32_t last = end - src_width + columns - 1;
     for (int32_t j = 0; j < columns; ++j)
         at[j] = (top[j] ? height - top[j] : 0) * src_width + j;
     for (int32_t t = 0; t < height; ++t) {
@@ -58,9 +60,9 @@ template <bool all_rows>
             if (all_rows) {
                 p = src[i];
             } else {
-                // Rows past the source read its last pixel and are then masked out: a load
+                // Rows past the source read its last row and are then masked out: a load
                 // every time keeps the loop free of branches.
-                p = src[std::min(i, end - 1)] & (i < end ? ~0u : 0u);
+                p = src[std::min(i, last)] & (i < end ? ~0u : 0u);
             }
             d[j] = p ? p : d[j];
             at[j] = i + src_width >= wrap ? i + src_width - wrap : i + src_width;
