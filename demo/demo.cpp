@@ -377,7 +377,7 @@ void demo_background_step(void)
         std::memcpy(background->colours, band_colours + band_pos, 16 * sizeof(uint32_t));
         ++band_pos;
     }
-    // Shift: every earlier window moves 16 rows down the list.
+    // Shift: every entry, the window just fed included, moves 16 places down the list.
     const int32_t kept = (background->count & ~15) - 16;
     if (kept > 0)
         std::memmove(background->colours + 16, background->colours,
