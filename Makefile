@@ -1,58 +1,206 @@
-# The two set-up commands: `make run` and `make test`. Both install what is missing.
+# Every command the project offers, and every package each one needs. `make run` and
+# `make test` install what is missing (apt-get, through sudo when not root).
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
-
-# Debian packages the build and the tests need; mk/*.mk add their own.
-PACKAGES := build-essential cmake pkg-config libsdl1.2-dev libgtest-dev libgmock-dev \
-            xvfb xdotool x11-utils libx11-dev
-
-# Steps of `make test`, in order; mk/*.mk append theirs.
-TEST_STEPS := test-unit test-asan
+PREFIX ?= /usr/local
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 RELEASE := build-release
 TESTBUILD := build-test
 ASANBUILD := build-asan
+TSANBUILD := build-tsan
+FUZZBUILD := build-fuzz
+BENCHBUILD := build-bench
 
--include mk/*.mk
+# Debian packages, by what needs them.
+BUILD_PACKAGES := build-essential cmake pkg-config libsdl1.2-dev
+# Unit tests: GoogleTest, and the real tools the file formats are checked against.
+UNIT_PACKAGES := libgtest-dev libgmock-dev netpbm sox libsox-fmt-base
+# Window tests: a real X server and real key presses; the helpers keep a window's last
+# picture through the X Composite extension.
+WINDOW_PACKAGES := xvfb xdotool x11-utils libx11-dev libxcomposite-dev
+VALGRIND_PACKAGES := valgrind
+TSAN_PACKAGES := libtsan2
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+BENCH_PACKAGES := libbenchmark-dev libpixman-1-dev python3
+TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(VALGRIND_PACKAGES) \
+                 $(TSAN_PACKAGES) $(FUZZ_PACKAGES)
 
-SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
-
-.PHONY: deps build run test $(TEST_STEPS) install clean
-
-deps:
-	@missing=$$(for p in $(sort $(PACKAGES)); do \
+# Installs the packages of the list given that are missing.
+define need
+	@missing=$$(for p in $(sort $(1)); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:" $$missing; \
 	    $(SUDO) apt-get update -qq || true; \
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
 
-build: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DKELP_TESTS=OFF
-	cmake --build $(RELEASE) -j $(JOBS) --target kelp6000_demo
+# Configures a build directory: $(1) the directory, $(2) the build type, $(3) more options.
+define configure
+	cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=$(2) $(3)
+endef
+SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
+.PHONY: build run check test test-unit test-asan test-fuzz test-valgrind test-tsan \
+        install uninstall bench fuzz fuzz-build soak screenshots art art-sheet clean
+
+# ---- The demo --------------------------------------------------------------------------
+
+build:
+	$(call need,$(BUILD_PACKAGES))
+	$(call configure,$(RELEASE),Release,-DBUILD_TESTING=OFF)
+	cmake --build $(RELEASE) -j $(JOBS)
+
+# Status 1 is the demo's normal quit.
 run: build
 	./$(RELEASE)/kelp6000; status=$$?; [ $$status -eq 1 ] || exit $$status
 
-test: deps
+install: build
+	cmake --install $(RELEASE) --prefix $(PREFIX)
+
+uninstall:
+	@[ -f $(RELEASE)/install_manifest.txt ] || { echo "nothing installed from $(RELEASE)"; exit 1; }
+	xargs -d '\n' rm -f < $(RELEASE)/install_manifest.txt
+
+# ---- Tests -----------------------------------------------------------------------------
+
+# The inner loop: build and run the unit tests; no sanitizers, no windows.
+check:
+	$(call need,$(BUILD_PACKAGES) $(UNIT_PACKAGES))
+	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests kelp6000_heap_tests kelp_artgen
+	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+# Every step, in order; each is a target of its own below.
+TEST_STEPS := test-unit test-asan test-fuzz test-valgrind test-tsan
+test:
+	$(call need,$(TEST_PACKAGES))
 	@set -e; for step in $(TEST_STEPS); do echo "=== $$step"; $(MAKE) --no-print-directory $$step; done
 	@echo "=== all tests passed"
 
+# Unit tests, the real program in an X11 window under Xvfb, the sound tool and the install.
 test-unit:
-	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELP_WERROR=ON
+	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:
-	cmake -S . -B $(ASANBUILD) -DCMAKE_BUILD_TYPE=Debug -DKELP_WERROR=ON -DKELP_SANITIZE=ON \
-	    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
-	cmake --build $(ASANBUILD) -j $(JOBS)
+	$(call configure,$(ASANBUILD),Debug,-DKELP_SANITIZE=ON $(SANITIZER_FLAGS))
+	cmake --build $(ASANBUILD) -j $(JOBS) --target kelp6000_tests kelp_artgen
 	cd $(ASANBUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -L unit
 
-PREFIX ?= /usr/local
-install: build
-	cmake --install $(RELEASE) --prefix $(PREFIX)
+# Each fuzz target briefly (`make fuzz` runs them longer).
+test-fuzz:
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SHORT_SECONDS)
+
+# The demo's fault tests in-process under valgrind memcheck.
+VALGRIND_TESTS ?= DemoStress.*:-DemoStress.Storm*
+test-valgrind:
+	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests
+	cd $(TESTBUILD)/test-work && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	    valgrind --quiet --error-exitcode=1 --leak-check=full \
+	        --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect \
+	    ../kelp6000_tests --gtest_filter='$(VALGRIND_TESTS)'
+
+# ThreadSanitizer over the tests where a second thread runs: the sound output's audio
+# callback shares the play queue with the caller.
+TSAN_TESTS ?= SdlsndDevice.*
+test-tsan:
+	$(call configure,$(TSANBUILD),Debug,-DKELP_TSAN=ON $(SANITIZER_FLAGS))
+	cmake --build $(TSANBUILD) -j $(JOBS) --target kelp6000_tsan_tests
+	cd $(TSANBUILD)/test-work && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	    ../kelp6000_tsan_tests --gtest_filter='$(TSAN_TESTS)'
+
+# ---- Longer runs -----------------------------------------------------------------------
+
+# The key-storm soak over three cycles under the sanitizers; `make test` runs one cycle.
+SOAK_FRAMES ?= 10506
+SOAK_SEED ?= 6000
+soak:
+	$(call need,$(BUILD_PACKAGES) $(UNIT_PACKAGES))
+	$(call configure,$(ASANBUILD),Debug,-DKELP_SANITIZE=ON $(SANITIZER_FLAGS))
+	cmake --build $(ASANBUILD) -j $(JOBS) --target kelp6000_tests
+	cd $(ASANBUILD)/test-work && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	    ASAN_OPTIONS=detect_leaks=1 KELP_SOAK_FRAMES=$(SOAK_FRAMES) KELP_SOAK_SEED=$(SOAK_SEED) \
+	    ../kelp6000_tests --gtest_filter='DemoStress.Storm*'
+
+# Fuzzing: `make fuzz FUZZ_SECONDS=600` runs every target that long. Each starts from its
+# seed corpus in fuzz/corpus/<name>; new inputs go to a scratch copy. Inputs are capped at
+# 64 KiB, which no reader needs 64 MB for: a larger block is a finding.
+FUZZ_SECONDS ?= 600
+FUZZ_SHORT_SECONDS ?= 15
+FUZZ_FLAGS := -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+fuzz-build:
+	$(call need,$(BUILD_PACKAGES) $(FUZZ_PACKAGES))
+	CC=clang CXX=clang++ $(call configure,$(FUZZBUILD),Debug,-DBUILD_TESTING=OFF -DKELP_FUZZ=ON \
+	    -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)")
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target kelp_fuzz_targets
+
+fuzz: fuzz-build
+	@set -e; for src in fuzz/*_fuzz.cpp; do name=$$(basename $$src .cpp); \
+	    mkdir -p $(FUZZBUILD)/corpus/$$name fuzz/corpus/$$name; \
+	    echo "=== $$name for $(FUZZ_SECONDS) s"; \
+	    $(FUZZBUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64 -print_final_stats=1 \
+	        -artifact_prefix=$(FUZZBUILD)/$$name- $(FUZZBUILD)/corpus/$$name fuzz/corpus/$$name; \
+	done
+
+# The hot paths and the paced demo; regenerates docs/PERFORMANCE.md (bench/before.json
+# holds the ratios measured before the rework).
+BENCH_REPETITIONS ?= 7
+BENCH_PACED_SECONDS ?= 20
+bench:
+	$(call need,$(BUILD_PACKAGES) $(BENCH_PACKAGES))
+	$(call configure,$(BENCHBUILD),Release,-DBUILD_TESTING=OFF -DKELP_BENCH=ON)
+	cmake --build $(BENCHBUILD) -j $(JOBS) --target kelp6000_bench kelp6000_demo kelp6000_paced
+	$(BENCHBUILD)/kelp6000_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
+	    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1 \
+	    --benchmark_format=json --benchmark_out=$(BENCHBUILD)/bench.json --benchmark_out_format=json >/dev/null
+	python3 tools/paced_load.py $(BENCHBUILD)/kelp6000 $(BENCHBUILD)/kelp6000-paced \
+	    $(BENCH_PACED_SECONDS) $(BENCHBUILD)/paced.json
+	python3 tools/bench_report.py $(BENCHBUILD)/bench.json docs/PERFORMANCE.md \
+	    --before bench/before.json --paced $(BENCHBUILD)/paced.json
+	@cat docs/PERFORMANCE.md
+
+# ---- Pictures --------------------------------------------------------------------------
+
+# The README's screenshots: one frame of each scene, and the frame-rate overlay.
+SCREENSHOT_TICKS ?= 700 2000 2900 3800:8
+screenshots:
+	$(call need,$(BUILD_PACKAGES) netpbm)
+	$(call configure,$(RELEASE),Release,-DBUILD_TESTING=OFF)
+	cmake --build $(RELEASE) -j $(JOBS) --target kelp6000_screenshots
+	mkdir -p docs/screenshots
+	cd docs/screenshots && rm -f KELP6000-*.ppm && ../../$(RELEASE)/kelp6000_screenshots $(SCREENSHOT_TICKS) && \
+	for f in KELP6000-*.ppm; do pnmtopng $$f > $${f%.ppm}.png && rm $$f; done
+	@ls docs/screenshots
+
+# Redraws the committed pictures in demo/art after a change to tools/artgen*.
+art:
+	$(call need,$(BUILD_PACKAGES))
+	$(call configure,$(RELEASE),Release,-DBUILD_TESTING=OFF)
+	cmake --build $(RELEASE) -j $(JOBS) --target kelp_artgen
+	./$(RELEASE)/kelp_artgen demo/art
+
+# Redraws docs/artwork.png, the contact sheet of the four pictures (logos at full size,
+# font sheets doubled).
+ART_BACKDROP := rgb:20/22/2a
+art-sheet:
+	$(call need,netpbm)
+	@set -e; tmp=$$(mktemp -d); trap 'rm -rf $$tmp' EXIT; \
+	frame() { pnmmargin -color $(ART_BACKDROP) 12; }; \
+	frame < demo/art/logo_gold.ppm > $$tmp/logo_gold.ppm; \
+	frame < demo/art/logo_cutout.ppm > $$tmp/logo_cutout.ppm; \
+	pamscale 2 demo/art/font_sheet_gold.ppm | frame > $$tmp/gold.ppm; \
+	pamscale 2 demo/art/font_sheet_blue.ppm | frame > $$tmp/blue.ppm; \
+	ppmmake $(ART_BACKDROP) 38 536 > $$tmp/side.ppm; \
+	pnmcat -lr $$tmp/logo_gold.ppm $$tmp/logo_cutout.ppm > $$tmp/logos.ppm; \
+	pnmcat -lr $$tmp/side.ppm $$tmp/gold.ppm $$tmp/blue.ppm $$tmp/side.ppm > $$tmp/sheets.ppm; \
+	pnmcat -tb $$tmp/logos.ppm $$tmp/sheets.ppm | pnmtopng -compression 9 > docs/artwork.png
 
 clean:
 	rm -rf build-*

@@ -1,12 +1,13 @@
-include(GNUInstallDirs)
+# The install layout: the demo and the sound tool, the library, the umbrella header (each
+# layer installs its public headers beside it), a CMake package and a pkg-config file.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS kelp6000 EXPORT kelp6000Targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelp6000)
-install(TARGETS kelp6000_demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# All public headers sit beside the umbrella header, so its plain includes resolve.
-install(FILES ${KELP_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelp6000)
+install(TARGETS kelp6000_demo kelp6000_sound RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES include/kelp6000/kelp6000.h DESTINATION ${KELP_HEADER_DIR})
 
 install(EXPORT kelp6000Targets NAMESPACE kelp6000:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kelp6000)
 configure_package_config_file(cmake/kelp6000Config.cmake.in

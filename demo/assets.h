@@ -4,14 +4,11 @@
 #include <stdint.h>
 
 #include "raster.h"
+#include "scaltorr.h" /* palette_text */
+#include "sine.h"
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* One sine period, peaks +32766 and -32766; users wrap their index into 0..1023. */
-extern const int16_t sine_table[1024];
-extern const int sine_length; /* 1024 */
-extern const int sine_mask;   /* 1023 */
 
 /* Scene 1 raster bars: six bars of bar_height colours each, stored bar by bar
  * (red, yellow, green, cyan, blue, magenta). */
@@ -29,9 +26,6 @@ extern RasterList credits_raster; /* position 0, speed 4.0, 96 rainbow colours *
 /* Credits: the first line is empty, every other one is 0x0E and 18 characters. */
 extern const int credits_count; /* 14 */
 extern const char *const credits_lines[14];
-
-/* Sine bar palette: a plain (P3) 16 x 6 pixmap with commas between samples. */
-extern const char palette_text[];
 
 /* Complete binary (P6) pixmaps: 256 x 256 font sheets of 16 x 16 cells in
  * character-code order, and 550 x 244 logos. */

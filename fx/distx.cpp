@@ -1,6 +1,6 @@
 #include "distx.h"
 
-#include "assets.h"
+#include "sine.h"
 #include "pixel_loops.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "disty.h"
 
-#include "assets.h"
+#include "sine.h"
 #include "pixel_loops.h"
 
 #include <algorithm>

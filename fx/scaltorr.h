@@ -27,6 +27,10 @@ typedef struct SineBars {
     int32_t step_b;
 } SineBars;
 
+/* The built-in palette: a plain (P3) 16 x 6 pixmap with commas between samples,
+ * one shaded ramp per row (red, yellow, green, cyan, blue, magenta). */
+extern const char palette_text[];
+
 /* Set to 1 to have refused calls print "SCALTORR error". */
 extern uint8_t scaltorr_verbose;
 

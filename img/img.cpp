@@ -1,6 +1,6 @@
 #include "img.h"
 
-#include "assets.h"
+#include "sine.h"
 #include "pixel_loops.h"
 
 #include <sys/stat.h>

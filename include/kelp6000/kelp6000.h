@@ -3,6 +3,7 @@
 #ifndef KELP6000_H
 #define KELP6000_H
 
+#include "sine.h"
 #include "img.h"
 #include "sdldpy.h"
 #include "sdlkbd.h"

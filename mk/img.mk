@@ -1,2 +1,0 @@
-# Netpbm tools: the image tests check files against them at test time.
-PACKAGES += netpbm

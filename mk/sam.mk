@@ -1,2 +1,0 @@
-# The sample file tests compare with sox, which reads and writes WAV files.
-PACKAGES += sox libsox-fmt-base
