@@ -11,6 +11,7 @@ ASANBUILD := build-asan
 TSANBUILD := build-tsan
 FUZZBUILD := build-fuzz
 BENCHBUILD := build-bench
+SHAREDBUILD := build-shared
 
 # Debian packages, by what needs them.
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl1.2-dev
@@ -43,7 +44,7 @@ define configure
 endef
 SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
-.PHONY: build run check test test-unit test-asan test-fuzz test-valgrind test-tsan \
+.PHONY: build run check test test-unit test-shared test-asan test-fuzz test-valgrind test-tsan \
         install uninstall bench fuzz fuzz-build soak screenshots art art-sheet clean
 
 # ---- The demo --------------------------------------------------------------------------
@@ -74,7 +75,7 @@ check:
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
 # Every step, in order; each is a target of its own below.
-TEST_STEPS := test-unit test-asan test-fuzz test-valgrind test-tsan
+TEST_STEPS := test-unit test-shared test-asan test-fuzz test-valgrind test-tsan
 test:
 	$(call need,$(TEST_PACKAGES))
 	@set -e; for step in $(TEST_STEPS); do echo "=== $$step"; $(MAKE) --no-print-directory $$step; done
@@ -85,6 +86,14 @@ test-unit:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The library built shared by a user without the test packages (GoogleTest and X11 are
+# not looked for), installed and linked from C and C++ through pkg-config and CMake.
+test-shared:
+	$(call configure,$(SHAREDBUILD),Debug,-DBUILD_TESTING=OFF -DBUILD_SHARED_LIBS=ON -DKELP_WERROR=ON \
+	    --no-warn-unused-cli -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON)
+	cmake --build $(SHAREDBUILD) -j $(JOBS)
+	bash tests/install_e2e.sh $(SHAREDBUILD)/kelp6000 $(SHAREDBUILD) .
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:

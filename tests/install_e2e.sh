@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # Installs the library into a fresh prefix and builds programs against it from
-# outside the tree: C and C++ through pkg-config, and a CMake project through
-# find_package. Arguments: the program, the build directory, the source directory.
+# outside the tree: C and C++ through pkg-config, and CMake projects (C and C++, and
+# C only) through find_package. The build directory's library may be static or
+# shared. Arguments: the program, the build directory, the source directory.
 set -eu
 build=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
+fail() { echo "FAIL: $*"; exit 1; }
 
+if grep -q '^BUILD_SHARED_LIBS:BOOL=ON' "$build/CMakeCache.txt"; then
+    library=lib/libkelp6000.so
+    # pkg-config gives no run path; the CMake package's targets do.
+    export LD_LIBRARY_PATH=$prefix/lib
+else
+    library=lib/libkelp6000.a
+fi
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-for f in bin/kelp6000 include/kelp6000/kelp6000.h lib/libkelp6000.a lib/pkgconfig/kelp6000.pc \
-    lib/cmake/kelp6000/kelp6000Config.cmake; do
-    [ -e "$prefix/$f" ] || { echo "FAIL: $f is not installed"; exit 1; }
+for f in bin/kelp6000 bin/kelp6000-sound include/kelp6000/kelp6000.h include/kelp6000/sine.h \
+    $library lib/pkgconfig/kelp6000.pc lib/cmake/kelp6000/kelp6000Config.cmake; do
+    [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
+# Private headers stay in the tree.
+[ ! -e "$prefix/include/kelp6000/pixel_loops.h" ] || fail "a private header is installed"
 
 # Uses the image library, the built-in assets and the display with SDL's
 # window-less driver, so every part of the link line is needed.
@@ -40,19 +51,28 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 export SDL_VIDEODRIVER=dummy
 cc -std=c99 -Wall -Werror "$work/use.c" $(pkg-config --cflags --libs kelp6000) -o "$work/use_c"
 "$work/use_c"
+if [ "$library" = lib/libkelp6000.so ]; then
+    ldd "$work/use_c" | grep -q "$prefix/lib/libkelp6000.so" || fail "the C program is not linked to the shared library"
+fi
 c++ -std=c++20 -Wall -Werror "$work/use.cpp" $(pkg-config --cflags --libs kelp6000) -o "$work/use_cpp"
 "$work/use_cpp"
 
-mkdir "$work/consumer"
-cp "$work/use.c" "$work/consumer/use.c"
-cat >"$work/consumer/CMakeLists.txt" <<'CMAKE'
+# A project of C and C++, and one of C only, which must bring the C++ runtime along.
+for languages in "C CXX" "C"; do
+    consumer=$work/consumer-${languages// /-}
+    mkdir "$consumer"
+    cp "$work/use.c" "$consumer/use.c"
+    cat >"$consumer/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.25)
-project(consumer C CXX)
+project(consumer $languages)
 find_package(kelp6000 REQUIRED)
 add_executable(use use.c)
 target_link_libraries(use PRIVATE kelp6000::kelp6000)
 CMAKE
-cmake -S "$work/consumer" -B "$work/consumer/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/consumer.log"
-cmake --build "$work/consumer/build" >>"$work/consumer.log"
-"$work/consumer/build/use"
-echo "installed library builds and runs from C, C++ and CMake"
+    cmake -S "$consumer" -B "$consumer/build" -DCMAKE_PREFIX_PATH="$prefix" >"$consumer.log" ||
+        { cat "$consumer.log"; fail "CMake project ($languages) does not configure"; }
+    cmake --build "$consumer/build" >>"$consumer.log" 2>&1 ||
+        { cat "$consumer.log"; fail "CMake project ($languages) does not build"; }
+    env -u LD_LIBRARY_PATH "$consumer/build/use"
+done
+echo "installed $library builds and runs from C, C++, CMake and C-only CMake"
