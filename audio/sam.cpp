@@ -1,5 +1,7 @@
 #include "sam.h"
 
+#include "reader.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -10,60 +12,6 @@ namespace
 
 [[maybe_unused]] const char *const sam_identity[] = {"CODE    ", "C++20   ", "OsvaldVT", "20101024",
                                                      "SAM     "};
-
-// A sample holds at most INT32_MAX values, so no file larger than that is worth reading.
-constexpr size_t max_file_size = INT32_MAX;
-
-// Readers take the whole file into memory and parse it through a Cursor, so that
-// a parser can look ahead and try another layout without touching the stream.
-struct FileBytes {
-    uint8_t *data = nullptr;
-    size_t size = 0;
-    FileBytes() = default;
-    FileBytes(const FileBytes &) = delete;
-    FileBytes &operator=(const FileBytes &) = delete;
-    ~FileBytes()
-    {
-        std::free(data);
-    }
-};
-
-struct Cursor {
-    const uint8_t *at;
-    const uint8_t *end;
-    int next()
-    {
-        return at < end ? *at++ : -1; // -1: the file ran out
-    }
-    size_t left() const
-    {
-        return static_cast<size_t>(end - at);
-    }
-};
-
-bool read_all(FILE *stream, FileBytes &file)
-{
-    size_t capacity = 0;
-    for (;;) {
-        if (file.size == capacity) {
-            if (capacity == max_file_size)
-                return false;
-            size_t grown = capacity ? capacity * 2 : 65536;
-            if (grown > max_file_size)
-                grown = max_file_size;
-            auto *data = static_cast<uint8_t *>(std::realloc(file.data, grown));
-            if (!data)
-                return false;
-            file.data = data;
-            capacity = grown;
-        }
-        size_t wanted = capacity - file.size;
-        size_t got = std::fread(file.data + file.size, 1, wanted, stream);
-        file.size += got;
-        if (got < wanted)
-            return !std::ferror(stream);
-    }
-}
 
 bool open_stream(SampleFile *f, const char *mode)
 {
@@ -82,12 +30,12 @@ void close_stream(SampleFile *f)
     f->stream = nullptr;
 }
 
-// Opens (unless a stream was supplied), reads everything and closes.
-bool take_file(SampleFile *f, const char *mode, FileBytes &file)
+// Takes the whole file into memory, from the stream supplied or else from the
+// file at path, and closes the stream. A parser can then look ahead and try
+// another layout without touching the stream.
+bool take_file(SampleFile *f, FileBytes &file)
 {
-    if (!open_stream(f, mode))
-        return false;
-    bool ok = read_all(f->stream, file);
+    bool ok = f->stream ? reader_load_stream(f->stream, file) : reader_load_path(f->path, file);
     close_stream(f);
     return ok;
 }
@@ -129,11 +77,6 @@ void install(SampleFile *f, Sample *s)
     f->sample = s;
 }
 
-bool is_digit(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool same_letter(int a, int b)
 {
     if (a == b)
@@ -171,69 +114,49 @@ uint32_t read_be(const uint8_t *p, int n)
     return v;
 }
 
-// Skips to the next run of digits and reads it, wrapping at 32 bits. negative
-// tells whether a minus sign stood right before the run. The character after
-// the run is consumed with it. False when the data ends first.
-bool next_decimal(Cursor &in, uint32_t &magnitude, bool &negative)
-{
-    int previous = -1;
-    int c;
-    while ((c = in.next()) >= 0 && !is_digit(c))
-        previous = c;
-    if (c < 0)
-        return false;
-    negative = previous == '-';
-    magnitude = 0;
-    for (; is_digit(c); c = in.next())
-        magnitude = magnitude * 10 + static_cast<uint32_t>(c - '0');
-    return true;
-}
-
-// Consumes text if the data continues with exactly it.
-bool take_text(Cursor &in, const char *text)
-{
-    size_t n = std::strlen(text);
-    if (in.left() < n || std::memcmp(in.at, text, n) != 0)
-        return false;
-    in.at += n;
-    return true;
-}
-
-// Consumes a line holding only a decimal number; values too large for 32 bits
-// saturate, which no file can hold that many values for anyway.
-bool take_number_line(Cursor &in, uint64_t &value)
+// Skips to the next run of digits and reads it. negative tells whether a minus
+// sign stood right before the run. The byte after the run is consumed with it.
+// False when the data ends first.
+bool next_decimal(Reader &in, uint32_t &magnitude, bool &negative)
 {
     const uint8_t *start = in.at;
-    value = 0;
-    while (in.at < in.end && is_digit(*in.at)) {
-        if (value <= UINT32_MAX)
-            value = value * 10 + static_cast<uint64_t>(*in.at - '0');
-        ++in.at;
-    }
-    return in.at > start && take_text(in, "\n");
+    if (!in.skip_to_digit())
+        return false;
+    negative = in.at > start && in.at[-1] == '-';
+    magnitude = in.decimal();
+    in.next();
+    return true;
+}
+
+// Consumes a line holding only a decimal number.
+bool take_number_line(Reader &in, uint32_t &value)
+{
+    if (!reader_is_digit(in.peek()))
+        return false;
+    value = in.decimal();
+    return in.take("\n");
 }
 
 // The header sam_write produces, then its body: 16-bit values least significant
 // byte first, or one signed decimal per line.
-Sample *read_full_form(Cursor in, SampleFile *f)
+Sample *read_full_form(Reader in, SampleFile *f)
 {
     uint8_t encoding;
-    if (!take_text(in, "SAM\n"))
+    if (!in.take("SAM\n"))
         return nullptr;
-    if (take_text(in, "binary\n"))
+    if (in.take("binary\n"))
         encoding = 'b';
-    else if (take_text(in, "ASCII\n"))
+    else if (in.take("ASCII\n"))
         encoding = 'A';
     else
         return nullptr;
-    uint64_t count;
-    if (!take_text(in, "signed\nbits 16\nlittle endian\nchanels 1\n") ||
-        !take_number_line(in, count))
+    uint32_t count;
+    if (!in.take("signed\nbits 16\nlittle endian\nchanels 1\n") || !take_number_line(in, count))
         return nullptr;
 
     Sample *s;
     if (encoding == 'b') {
-        size_t n = count < in.left() / 2 ? count : in.left() / 2;
+        size_t n = count < in.left / 2 ? count : in.left / 2;
         s = sample_with_room(n);
         if (!s)
             return nullptr;
@@ -242,7 +165,7 @@ Sample *read_full_form(Cursor in, SampleFile *f)
         sample_set_length(s, static_cast<int32_t>(n));
     } else {
         // Each value takes at least a digit and a line end.
-        size_t most = (in.left() + 1) / 2;
+        size_t most = (in.left + 1) / 2;
         size_t n = count < most ? count : most;
         s = sample_with_room(n);
         if (!s)
@@ -265,19 +188,18 @@ Sample *read_full_form(Cursor in, SampleFile *f)
 // The header sam_write_short produces: count and width lines, then values of that
 // width, most significant byte first. A longer file is not one of these: it is
 // left to the general header scan, whose own files always carry more bytes.
-Sample *read_short_form(Cursor in, SampleFile *f)
+Sample *read_short_form(Reader in, SampleFile *f)
 {
-    uint64_t count;
-    uint64_t width;
-    if (!take_text(in, "SAM\nbinary\n") || !take_number_line(in, count) ||
-        !take_number_line(in, width))
+    uint32_t count;
+    uint32_t width;
+    if (!in.take("SAM\nbinary\n") || !take_number_line(in, count) || !take_number_line(in, width))
         return nullptr;
     if (width != 8 && width != 16 && width != 24 && width != 32)
         return nullptr;
     size_t bytes = width / 8;
-    if (in.left() > count * bytes)
+    if (in.left > count * bytes)
         return nullptr;
-    size_t n = in.left() / bytes;
+    size_t n = in.left / bytes;
     Sample *s = sample_with_room(n);
     if (!s)
         return nullptr;
@@ -304,10 +226,19 @@ struct ScannedHeader {
 };
 
 // Collects the tag, the two letters and three numbers, in any order.
-bool scan_header(Cursor &in, ScannedHeader &h)
+bool scan_header(Reader &in, ScannedHeader &h)
 {
     int items = 0;
     while (items < 6) {
+        if (reader_is_digit(in.peek())) {
+            uint32_t value = in.decimal();
+            in.next(); // the byte that ends the number goes with it
+            if (h.found_numbers < 3) {
+                h.numbers[h.found_numbers++] = value;
+                ++items;
+            }
+            continue;
+        }
         int c = in.next();
         if (c < 0)
             return false;
@@ -327,14 +258,6 @@ bool scan_header(Cursor &in, ScannedHeader &h)
         } else if (is_one_of(c, "suSU") && !h.signedness) {
             h.signedness = static_cast<uint8_t>(c);
             ++items;
-        } else if (is_digit(c)) {
-            uint32_t value = 0;
-            for (; is_digit(c); c = in.next())
-                value = value * 10 + static_cast<uint32_t>(c - '0');
-            if (h.found_numbers < 3) {
-                h.numbers[h.found_numbers++] = value;
-                ++items;
-            }
         }
     }
     return true;
@@ -342,7 +265,7 @@ bool scan_header(Cursor &in, ScannedHeader &h)
 
 // Any header carrying the tag, the two letters and bits, value count and channels
 // in that order; the body holds unsigned values, most significant byte first.
-Sample *read_scanned_form(Cursor in, SampleFile *f)
+Sample *read_scanned_form(Reader in, SampleFile *f)
 {
     ScannedHeader h;
     if (!scan_header(in, h))
@@ -351,7 +274,7 @@ Sample *read_scanned_form(Cursor in, SampleFile *f)
     uint32_t count = h.numbers[1];
     Sample *s;
     if (h.encoding == 'a' || h.encoding == 'A') {
-        size_t most = (in.left() + 1) / 2; // a digit and a separator each
+        size_t most = (in.left + 1) / 2; // a digit and a separator each
         s = sample_with_room(count < most ? count : most);
         if (!s)
             return nullptr;
@@ -366,7 +289,7 @@ Sample *read_scanned_form(Cursor in, SampleFile *f)
         if (bits > 32)
             return nullptr;
         int bytes = bits <= 8 ? 1 : bits <= 16 ? 2 : bits <= 24 ? 3 : 4;
-        size_t n = count < in.left() / bytes ? count : in.left() / bytes;
+        size_t n = count < in.left / bytes ? count : in.left / bytes;
         s = sample_with_room(n);
         if (!s)
             return nullptr;
@@ -572,9 +495,9 @@ int32_t sam_read(SampleFile *f)
     if (!f)
         return 0;
     FileBytes file;
-    if (!take_file(f, "rb", file))
+    if (!take_file(f, file))
         return 0;
-    const Cursor in{file.data, file.data + file.size};
+    const Reader in = file.reader();
     // The two writers' own layouts first, then any header the general scan accepts.
     Sample *s = read_full_form(in, f);
     if (!s)
@@ -592,7 +515,7 @@ int32_t sam_read_wav(SampleFile *f)
     if (!f)
         return 0;
     FileBytes file;
-    if (!take_file(f, "rb", file))
+    if (!take_file(f, file))
         return 0;
     // Chunks are not walked: the format chunk must come first and "data" at 36.
     const uint8_t *h = file.data;
@@ -639,7 +562,7 @@ int32_t sam_read_raw(SampleFile *f)
         return 0;
     }
     FileBytes file;
-    if (!take_file(f, "r", file))
+    if (!take_file(f, file))
         return 0;
     int bytes = bits / 8;
     size_t n = file.size / static_cast<size_t>(bytes);

@@ -1,6 +1,7 @@
 #include "sam.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -699,23 +700,24 @@ TEST(SamRead, EveryCutOfAFileIsRefusedOrKeepsTheWholeValuesSoFar)
     }
 }
 
+struct SamReader {
+    const char *name;
+    int32_t (*read)(SampleFile *);
+    bool takes_empty; // headerless PCM has no header that could be missing
+};
+const SamReader readers[] = {{"sam_read", sam_read, false},
+                             {"sam_read_wav", sam_read_wav, false},
+                             {"sam_read_raw", sam_read_raw, true},
+                             {"sam_load", sam_load, true}};
+
 TEST(SamReaders, RefuseUnreadablePathsAndReadAnEmptyFileAsNoValues)
 {
-    struct Reader {
-        const char *name;
-        int32_t (*read)(SampleFile *);
-        bool takes_empty; // headerless PCM has no header that could be missing
-    };
-    const Reader readers[] = {{"sam_read", sam_read, false},
-                              {"sam_read_wav", sam_read_wav, false},
-                              {"sam_read_raw", sam_read_raw, true},
-                              {"sam_load", sam_load, true}};
     const std::string empty = scratch(".sam");
     write_bytes(empty, "");
     // Tests run as root, for whom no file mode forbids reading: paths that cannot
     // be read are directories, missing ones and those through a file.
     const std::string unreadable[] = {".", scratch("-no-dir/x.sam"), empty + "/x.sam", ""};
-    for (const Reader &r : readers) {
+    for (const SamReader &r : readers) {
         SCOPED_TRACE(r.name);
         for (const std::string &path : unreadable) {
             SCOPED_TRACE(path);
@@ -735,6 +737,31 @@ TEST(SamReaders, RefuseUnreadablePathsAndReadAnEmptyFileAsNoValues)
         } else {
             m.expect_untouched();
         }
+    }
+}
+
+TEST(SamReaders, RefuseDevicesAndPipesWithoutReadingThem)
+{
+    // A pipe holding a whole file every reader takes (the raw reader reads any bytes):
+    // only a reader that opened it could take anything out of it.
+    const std::string bytes = "SAM\nbinary\n1\n16\n\x05\x06"s;
+    for (const SamReader &r : readers) {
+        SCOPED_TRACE(r.name);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(ends[1]);
+        const std::string pipe_path = "/proc/self/fd/" + std::to_string(ends[0]);
+        // /dev/zero never ends: reading it first would take seconds and gigabytes.
+        for (const std::string &path : {pipe_path, "/dev/zero"s}) {
+            SCOPED_TRACE(path);
+            Marked m(path.c_str());
+            EXPECT_EQ(r.read(m.f), 0);
+            m.expect_untouched();
+        }
+        char left[64];
+        EXPECT_EQ(read(ends[0], left, sizeof left), static_cast<ssize_t>(bytes.size()));
+        close(ends[0]);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "sample.h"
 
+#include "reader.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -63,11 +65,6 @@ Sample *sample_of_length(int32_t n)
     if (s)
         s->length = n;
     return s;
-}
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 } // namespace
@@ -526,36 +523,31 @@ Sample *sample_from_text_bounded(const char *text, size_t size)
     size_t brace = all.find('{', word + 3);
     if (brace == std::string_view::npos)
         return nullptr;
-    const char *at = all.data() + brace + 1;
-    const char *const end = all.data() + all.size();
+    Reader in{reinterpret_cast<const uint8_t *>(all.data()) + brace + 1, all.size() - brace - 1};
 
-    while (at < end && !is_digit(*at))
-        ++at;
-    uint32_t count = 0;
-    while (at < end && is_digit(*at))
-        count = count * 10 + static_cast<uint32_t>(*at++ - '0');
-    // Every value takes at least one character, so a count beyond what is
-    // left of the text cannot be met; refusing it first bounds the allocation.
-    if (count > static_cast<size_t>(end - at) || count > INT32_MAX)
+    in.skip_to_digit();
+    const uint32_t count = in.decimal();
+    // A count too large for a length is refused. Every value takes at least one
+    // character, so a count beyond what is left of the text cannot be met either;
+    // refusing it first bounds the allocation.
+    if (count > INT32_MAX || count > in.left)
         return nullptr;
 
     Sample *s = sample_of_length(static_cast<int32_t>(count));
     if (!s)
         return nullptr;
     for (int32_t i = 0; i < s->length; ++i) {
-        if (at < end && *at != '-')
-            while (at < end && !is_digit(*at) && *at != '-')
-                ++at;
-        if (at == end) { // the text ended before all announced values
+        int c;
+        while ((c = in.peek()) >= 0 && c != '-' && !reader_is_digit(c))
+            in.next();
+        if (c < 0) { // the text ended before all announced values
             sample_destroy(&s);
             return nullptr;
         }
-        bool negative = *at == '-';
+        const bool negative = c == '-';
         if (negative)
-            ++at;
-        uint32_t magnitude = 0;
-        while (at < end && is_digit(*at))
-            magnitude = magnitude * 10 + static_cast<uint32_t>(*at++ - '0');
+            in.next();
+        const uint32_t magnitude = in.decimal();
         s->values[i] = wrap(negative ? 0u - magnitude : magnitude);
     }
     // The closing "}" ends the form but is not needed: all values are in.

@@ -530,12 +530,11 @@ TEST(SampleText, ParsesLooseTextAndRefusesTextThatEndsEarly)
     };
     const std::vector<Case> cases = {
         {"junk SAMPLE{3 1,2;3} trailing", true, {1, 2, 3}},
-        {"SAMPLE{2 +5 x-3}", true, {5, -3}},           // "+" only separates
-        {"SAMPLE{3 --5 7}", true, {0, -5, 7}},         // a lone "-" reads as 0
-        {"SAMPLE{2 1 2", true, {1, 2}},                // closing brace not needed
-        {"SAMPLE{4294967297 5}", true, {5}},           // count wraps to 1
-        {"SAMPLE{1 99999999999}", true, {1215752191}}, // value wraps
-        {"SAMPLE{-2 1 2}", true, {1, 2}},              // the count skips the "-"
+        {"SAMPLE{2 +5 x-3}", true, {5, -3}},   // "+" only separates
+        {"SAMPLE{3 --5 7}", true, {0, -5, 7}}, // a lone "-" reads as 0
+        {"SAMPLE{2 1 2", true, {1, 2}},        // closing brace not needed
+        {"SAMPLE{1 99999999999}", true, {-1}}, // the value saturates at 2^32 - 1
+        {"SAMPLE{-2 1 2}", true, {1, 2}},      // the count skips the "-"
         {"SAMPLE{}", true, {}},
         {"SAMPLE{", true, {}},
         {"SAMPLE 2 1 2", false, {}},
@@ -543,6 +542,8 @@ TEST(SampleText, ParsesLooseTextAndRefusesTextThatEndsEarly)
         {"SAMPLE{3 1 2", false, {}},
         {"SAMPLE{2 1 ", false, {}},
         {"SAMPLE{4294967295 1 2}", false, {}},
+        {"SAMPLE{4294967297 5}", false, {}}, // a count past 32 bits is no count of 1
+        {"SAMPLE{4294967296}", false, {}},   // nor of 0
         {"SAMPLE{2147483648 1}", false, {}},
         {"SAMPLE{2147483647 1 2}", false, {}}, // more values than the text has characters
         {"SAMPLE{4 1 2}", false, {}},          // fewer values than characters

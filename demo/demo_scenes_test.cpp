@@ -1,6 +1,6 @@
-// The scenes frame by frame: what each one must show, worked out here from the
-// drawing rules (bar swings, band feed, blend, sine bar stamping, rainbow scroll)
-// rather than from the artwork, which only the logo and the credits tiles use.
+// The scenes frame by frame: what each one must show, worked out by hand for a few
+// frames (bar positions) or from the drawing rules (band feed, blend, rainbow
+// scroll) rather than from the artwork, which only the logo and the credits tiles use.
 #include "demo.h"
 
 #include <SDL.h>
@@ -101,28 +101,85 @@ constexpr int32_t scene2_first = 1002;
 constexpr int32_t scene3_first = 2503;
 constexpr int32_t cycle_end = 3502;
 
+// The positions below are worked out by hand from the rules, with the sine table
+// as its definition gives it and glibc's rand from seed 1, whose first values are
+// 1804289383, 846930886, 1681692777, 1714636915, 1957747793, 424238335, 719885386,
+// 1649760492, 596516649, 1189641421, 1025202362, 1350490027, 783368690, 1102520059,
+// 2044897763, 1967513926, 1365180540, 1540383426, 304089172, 1303455736, 35005211
+// and 521595368.
+
+// Scene 1 draws nine of them: the bars move 1804289383 % 15 + 4 = 17 entries a
+// frame and 846930886 % 15 + 63 = 64 a bar, so frame t draws bar b from entry
+// 17 (t - 1) + 64 (b + 1). Its top row is 108 + s x 216 / 65536 rounded down (the
+// swing plus one when it is negative), s the entry. In tick 2, bar 0 reads entry 81,
+// s = 15623: 108 + 51 = 159.
+struct BarSpan {
+    int32_t first_row, last_row; // of the screen
+    int32_t bar, bar_row;        // what shows on first_row
+};
+struct BarFrame {
+    int32_t tick;
+    std::vector<BarSpan> spans; // rows 0 to 17 and 237 to 255 outside these are black
+};
+const BarFrame bar_frames[] = {
+    // Tops 159, 191, 211, 215, 202, 175.
+    {2, {{237, 241, 4, 35}, {242, 254, 3, 27}}},
+    // Tops 196, 165, 126, 84, 46, 17.
+    {500, {{17, 17, 5, 0}}},
+    // Tops 15, 1, 3, 21, 53, 92.
+    {1001, {{1, 2, 1, 0}, {3, 17, 2, 0}}},
+};
+
+// Scene 2 draws 1189641421 % 255 = 121 as the blend weight. Creating the sine
+// bars draws the next six for a first setup, and the scene's own setup six more:
+// wave A starts at entry 1365180540 % 1023 = 339 and moves 1540383426 % 12 + 1 = 7
+// entries a frame and 304089172 % 16 + 1 = 5 a bar, swinging 256 / 3 = 85 pixels;
+// wave B starts at 1303455736 % 1023 = 286 and moves 35005211 % 12 + 1 = 12 a frame
+// and 521595368 % 16 + 1 = 9 a bar, swinging 42. Frame n of the scene (tick
+// 1001 + n) takes bar 0 from A at (339 + 7n) mod 1023 and B at (286 + 12n) mod 1023;
+// bar k's left edge is 120 plus both swings, each s x swing / 32768 rounded down.
+// Bar k is the ramp in row k mod 6 of the palette, stamped on screen row 4k. In
+// tick 1003, bar 0 reads A at 353 (s = 27019: 70) and B at 310 (s = 30919: 39):
+// 120 + 70 + 39 = 229.
+struct SineBarFrame {
+    int32_t tick;
+    int32_t left[64];
+};
+// clang-format off
+const SineBarFrame sine_bar_frames[] = {
+    {1003, {229, 226, 224, 221, 218, 215, 212, 209, 205, 202, 198, 194, 190, 185, 181, 177,
+            173, 168, 163, 159, 154, 150, 144, 140, 135, 131, 125, 120, 116, 111, 106, 101,
+            97, 92, 88, 84, 80, 75, 71, 67, 63, 60, 55, 52, 49, 46, 43, 39,
+            37, 35, 32, 30, 28, 26, 24, 23, 21, 20, 19, 19, 18, 17, 17, 17}},
+    {1022, {125, 121, 115, 111, 106, 102, 97, 93, 88, 84, 79, 74, 71, 66, 63, 58,
+            55, 51, 48, 45, 41, 39, 36, 33, 31, 29, 27, 25, 23, 21, 20, 18,
+            17, 16, 16, 15, 15, 15, 15, 15, 15, 16, 17, 18, 19, 20, 21, 22,
+            23, 25, 27, 29, 30, 32, 35, 37, 39, 41, 44, 46, 48, 50, 53, 56}},
+    {2502, {41, 41, 41, 41, 41, 41, 41, 41, 42, 43, 44, 44, 45, 46, 47, 48,
+            49, 51, 52, 53, 54, 55, 57, 59, 59, 61, 62, 64, 65, 67, 68, 70,
+            71, 72, 73, 74, 76, 76, 78, 79, 79, 80, 81, 82, 83, 84, 84, 85,
+            86, 86, 87, 87, 87, 87, 88, 88, 88, 89, 89, 89, 89, 89, 89, 89}},
+};
+// clang-format on
+
 TEST_F(DemoScenes, EachSceneDrawsWhatItsRulesGive)
 {
     // What the previous frame left, for the frame that follows it.
-    int32_t bar_phase = 0, bar_step = 0;
     std::vector<uint32_t> last_screen, last_background;
     int last_band_pos = 0;
     int32_t last_rainbow = 0;
-    int checked[3] = {0, 0, 0};
+    int checked[4] = {0, 0, 0, 0};
 
     on_frame = [&](int32_t tick) {
-        const bool in_bars = tick <= 1001;
         const bool in_sinebars = tick >= scene2_first && tick < scene3_first;
         // Scene 1: above row 18 and below row 236 the waving logo never reaches.
-        if (in_bars && tick % 97 == 2) {
+        for (const BarFrame &f : bar_frames) {
+            if (f.tick != tick)
+                continue;
             std::vector<uint32_t> rows(256, 0);
-            for (int b = 0; b < 6; ++b) {
-                const int32_t s = sine_table[(bar_phase + (b + 1) * bar_step) % 1024];
-                const int32_t swing = s * 216;
-                const int32_t top = 108 + (swing >= 0 ? swing >> 16 : (swing + 1) >> 16);
-                for (int k = 0; k < 40; ++k)
-                    rows[top + k] = bar_colours[b * 40 + k];
-            }
+            for (const BarSpan &span : f.spans)
+                for (int32_t y = span.first_row; y <= span.last_row; ++y)
+                    rows[y] = bar_colours[span.bar * 40 + span.bar_row + y - span.first_row];
             for (int y = 0; y < 256; ++y) {
                 if (y >= 18 && y <= 236)
                     continue;
@@ -132,8 +189,7 @@ TEST_F(DemoScenes, EachSceneDrawsWhatItsRulesGive)
             }
             ++checked[0];
         }
-        // Scene 2, the whole frame: feed and shift of the band list, the blend
-        // over the previous frame, then the sine bars stamped row by row.
+        // Scene 2: the feed and shift of the band list.
         if (in_sinebars && tick > scene2_first && tick % 113 == 5) {
             // The feed writes entries 0 to 15, then the shift moves every entry,
             // the new window included, 16 places down.
@@ -143,33 +199,29 @@ TEST_F(DemoScenes, EachSceneDrawsWhatItsRulesGive)
                 std::copy(band_colours + feed_from, band_colours + feed_from + 16, fed.begin());
             std::vector<uint32_t> list = fed;
             std::copy(fed.begin(), fed.end() - 16, list.begin() + 16);
-            ASSERT_EQ(pixels_of(screen).size(), 65536u);
             ASSERT_EQ(std::vector<uint32_t>(background->colours, background->colours + 512), list)
                 << "tick " << tick;
-
-            const SineBars &sb = *sine_bars;
+            ++checked[1];
+        }
+        // Scene 2, the whole frame: the sine bars where they lie, the band blended
+        // over the previous frame everywhere else.
+        for (const SineBarFrame &f : sine_bar_frames) {
+            if (f.tick != tick)
+                continue;
+            EXPECT_EQ(background_alpha, 121);
             std::vector<uint32_t> line(256, 0);
-            int32_t acc = 0, k = 0, a = sb.phase_a, b = sb.phase_b;
             for (int y = 0; y < 256; ++y) {
-                while ((acc >> 16) == y && k < 64) {
-                    const int32_t bx = 128 - 8 + ((sine_table[a] * sb.amp_a) >> 15) +
-                                       ((sine_table[b] * sb.amp_b) >> 15);
+                if (y % 4 == 0)
                     for (int j = 0; j < 16; ++j)
-                        if (bx + j >= 0 && bx + j < 256)
-                            line[bx + j] = palette_colour(k % 6, j);
-                    acc += 0x40000;
-                    a = (a + sb.step_a) & 1023;
-                    b = (b + sb.step_b) & 1023;
-                    ++k;
-                }
+                        line[f.left[y / 4] + j] = palette_colour(y / 4 % 6, j);
                 for (int x = 0; x < 256; ++x) {
                     const uint32_t under =
-                        channel_blend(last_screen[y * 256 + x], list[y], background_alpha);
+                        channel_blend(last_screen[y * 256 + x], background->colours[y], 121);
                     ASSERT_EQ(screen->pixels[y * 256 + x], line[x] ? line[x] : under)
                         << "tick " << tick << " at " << x << "," << y;
                 }
             }
-            ++checked[1];
+            ++checked[2];
         }
         // Scene 3: the rainbow alone above and below the block of credits tiles.
         if (tick >= scene3_first && tick % 89 == 1) {
@@ -181,19 +233,18 @@ TEST_F(DemoScenes, EachSceneDrawsWhatItsRulesGive)
                     ASSERT_EQ(screen->pixels[y * 256 + x], expected)
                         << "tick " << tick << " at " << x << "," << y;
             }
-            ++checked[2];
+            ++checked[3];
         }
-        bar_phase = bars_cursor->phase;
-        bar_step = bars_cursor->step;
         last_screen = pixels_of(screen);
         last_background.assign(background->colours, background->colours + 512);
         last_band_pos = band_pos;
         last_rainbow = credits_raster.position >> 16;
     };
     run_until(cycle_end + 1);
-    EXPECT_EQ(checked[0], 11);
+    EXPECT_EQ(checked[0], 3);
     EXPECT_EQ(checked[1], 14);
-    EXPECT_EQ(checked[2], 11);
+    EXPECT_EQ(checked[2], 3);
+    EXPECT_EQ(checked[3], 11);
     EXPECT_EQ(sine_bars, nullptr); // destroyed when its scene ended
 }
 

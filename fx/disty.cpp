@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 
 namespace
 {
@@ -99,11 +98,8 @@ void disty_apply(Distortion *dist, Image *target)
     const bool present = src->pixels && target->pixels;
     // Shared pixels make the column order matter; missing ones make every column report; and
     // the row-by-row pass indexes the source with 32 bits up to height x source width.
-    const bool shared = present &&
-                        std::less<const uint32_t *>()(
-                            src->pixels, target->pixels + int64_t{target->width} * height) &&
-                        std::less<const uint32_t *>()(
-                            target->pixels, src->pixels + int64_t{src->width} * src->height);
+    const bool shared = present && pixels_overlap(src->pixels, int64_t{src->width} * src->height,
+                                                  target->pixels, int64_t{target->width} * height);
     if (!present || shared || rows <= 0 || int64_t{height} * src->width > INT32_MAX) {
         apply_by_columns(dist, target);
         return;

@@ -2,6 +2,7 @@
 
 #include "sine.h"
 #include "pixel_loops.h"
+#include "reader.h"
 
 #include <sys/stat.h>
 
@@ -11,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <type_traits>
 
 uint8_t img_verbose = 0;
 
@@ -39,6 +38,27 @@ size_t pixel_count(const Image *img)
     return static_cast<size_t>(img->width) * static_cast<size_t>(img->height);
 }
 
+// Gives img a zero-filled buffer of w x h, a size that fits, in place of its own. The old
+// buffer is resized rather than freed first: when the request cannot be met the image
+// keeps its size and pixels and the call reports, and a buffer of the same size stays
+// where it is.
+bool replace_pixels(Image *img, int32_t w, int32_t h)
+{
+    // A real buffer even for an empty image, which realloc(0) would free.
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const size_t bytes = (count ? count : 1) * sizeof(uint32_t);
+    auto *pixels = static_cast<uint32_t *>(std::realloc(img->pixels, bytes));
+    if (!pixels) {
+        img_error();
+        return false;
+    }
+    std::memset(pixels, 0, bytes);
+    img->pixels = pixels;
+    img->width = w;
+    img->height = h;
+    return true;
+}
+
 // A new zero-filled image of w x h, built the way every constructor builds one.
 Image *create_sized(int64_t w, int64_t h)
 {
@@ -47,11 +67,8 @@ Image *create_sized(int64_t w, int64_t h)
         return nullptr;
     }
     Image *img = img_create();
-    img_resize(img, static_cast<int32_t>(w), static_cast<int32_t>(h));
-    if (img && !img->pixels) {
+    if (img && !replace_pixels(img, static_cast<int32_t>(w), static_cast<int32_t>(h)))
         img_free(&img);
-        img_error();
-    }
     return img;
 }
 
@@ -89,82 +106,12 @@ int64_t count_below(int64_t start, int64_t step, int64_t limit)
 
 // ---- PNM and text decoding ----
 
-// Every input byte comes through one of these two sources; -1 means the data ran out.
-struct MemorySource {
-    const uint8_t *at;
-    size_t left;
-    int peek() const
-    {
-        return left ? *at : -1;
-    }
-    int get()
-    {
-        if (!left)
-            return -1;
-        --left;
-        return *at++;
-    }
-    size_t remaining() const
-    {
-        return left;
-    }
-};
-
-struct FileSource {
-    FILE *file;
-    int ahead = -2; // -2: nothing looked ahead yet
-    int peek()
-    {
-        if (ahead == -2) {
-            int c = std::fgetc(file);
-            ahead = c == EOF ? -1 : c;
-        }
-        return ahead;
-    }
-    int get()
-    {
-        int c = peek();
-        ahead = -2;
-        return c;
-    }
-    // Bytes left in a seekable file; SIZE_MAX when that cannot be told.
-    size_t remaining() const
-    {
-        long here = std::ftell(file);
-        if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
-            return SIZE_MAX;
-        long end = std::ftell(file);
-        if (std::fseek(file, here, SEEK_SET) != 0 || end < here)
-            return SIZE_MAX;
-        return static_cast<size_t>(end - here) + (ahead >= 0 ? 1 : 0);
-    }
-};
-
-bool is_digit(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Decimal digits from the current byte on; saturates instead of wrapping so
-// that a huge number can never turn into a small one.
-template <class Source> uint32_t read_digits(Source &in)
-{
-    uint64_t v = 0;
-    while (is_digit(in.peek())) {
-        v = v * 10 + static_cast<uint64_t>(in.get() - '0');
-        if (v > UINT32_MAX)
-            v = UINT32_MAX;
-    }
-    return static_cast<uint32_t>(v);
-}
-
 // Skips non-digits, then reads one decimal sample; false when the data ran out.
-template <class Source> bool read_sample(Source &in, uint32_t &value)
+bool read_sample(Reader &in, uint32_t &value)
 {
-    while (!is_digit(in.peek()))
-        if (in.get() < 0)
-            return false;
-    value = read_digits(in);
+    if (!in.skip_to_digit())
+        return false;
+    value = in.decimal();
     return true;
 }
 
@@ -178,7 +125,7 @@ struct PnmHeader {
 // maxval are known. In memory a number token leaves the byte that ends it;
 // a file reader consumes that byte with it. Either way the raster then starts
 // one separator byte after the header.
-template <class Source> bool read_pnm_header(Source &in, bool file_rules, PnmHeader &h)
+bool read_pnm_header(Reader &in, bool file_rules, PnmHeader &h)
 {
     int numbers = 0;
     bool magic_last = false;
@@ -190,13 +137,13 @@ template <class Source> bool read_pnm_header(Source &in, bool file_rules, PnmHea
         if (c < 0)
             return false;
         if (c < 33 || c > 126) {
-            in.get();
+            in.next();
         } else if (c == '#') {
-            for (c = in.get(); c >= 0 && c != '\n'; c = in.get()) {
+            for (c = in.next(); c >= 0 && c != '\n'; c = in.next()) {
             }
         } else if (c == 'P' && !h.magic) {
-            in.get();
-            int d = in.get();
+            in.next();
+            int d = in.next();
             if (d < '1' || d > '6')
                 return false;
             h.magic = d - '0';
@@ -206,9 +153,9 @@ template <class Source> bool read_pnm_header(Source &in, bool file_rules, PnmHea
             // that is no number would otherwise be read as 0 forever.)
             if (numbers == 3)
                 return false;
-            uint32_t v = read_digits(in);
+            uint32_t v = in.decimal();
             if (file_rules)
-                in.get();
+                in.next();
             if (numbers == 0)
                 h.width = v;
             else if (numbers == 1)
@@ -218,7 +165,7 @@ template <class Source> bool read_pnm_header(Source &in, bool file_rules, PnmHea
         }
     }
     if (!file_rules || magic_last)
-        in.get();
+        in.next();
     return true;
 }
 
@@ -232,7 +179,7 @@ KELP_SIMD_DISPATCH void rgb_to_pixels(const uint8_t *__restrict rgb, uint32_t *_
 }
 
 // Decodes the raster into img; false when the data ran out first.
-template <class Source> bool read_pnm_raster(Source &in, bool file_rules, int magic, Image *img)
+bool read_pnm_raster(Reader &in, bool file_rules, int magic, Image *img)
 {
     const int32_t w = img->width;
     const int32_t h = img->height;
@@ -247,11 +194,9 @@ template <class Source> bool read_pnm_raster(Source &in, bool file_rules, int ma
                     return false;
             } else {
                 // In memory every digit character is one pixel.
-                int c;
-                while (!is_digit(c = in.get()))
-                    if (c < 0)
-                        return false;
-                v = static_cast<uint32_t>(c - '0');
+                if (!in.skip_to_digit())
+                    return false;
+                v = static_cast<uint32_t>(in.next() - '0');
             }
             // Bitmaps serve as masks here, so a set bit is white.
             out[i] = v ? 0xffffff : 0;
@@ -277,7 +222,7 @@ template <class Source> bool read_pnm_raster(Source &in, bool file_rules, int ma
             uint32_t *row = out + static_cast<size_t>(y) * w;
             int byte = 0;
             for (int32_t x = 0; x < w; ++x) {
-                if (x % 8 == 0 && (byte = in.get()) < 0)
+                if (x % 8 == 0 && (byte = in.next()) < 0)
                     return false;
                 row[x] = (byte >> (7 - x % 8)) & 1 ? 0xffffff : 0;
             }
@@ -285,28 +230,19 @@ template <class Source> bool read_pnm_raster(Source &in, bool file_rules, int ma
         return true;
     case 5:
         for (size_t i = 0; i < n; ++i) {
-            int g = in.get();
+            int g = in.next();
             if (g < 0)
                 return false;
             out[i] = static_cast<uint32_t>(g) * 0x010101;
         }
         return true;
     default:
-        if constexpr (std::is_same_v<Source, MemorySource>) {
-            // In memory the bytes can be read straight once it is known that all are there.
-            if (in.remaining() / 3 >= n) {
-                rgb_to_pixels(in.at, out, n);
-                in.at += 3 * n;
-                in.left -= 3 * n;
-                return true;
-            }
-        }
-        for (size_t i = 0; i < n; ++i) {
-            int r = in.get(), g = in.get(), b = in.get();
-            if ((r | g | b) < 0)
-                return false;
-            out[i] = static_cast<uint32_t>(r << 16 | g << 8 | b);
-        }
+        // Once all the bytes are known to be there they can be read straight.
+        if (in.left / 3 < n)
+            return false;
+        rgb_to_pixels(in.at, out, n);
+        in.at += 3 * n;
+        in.left -= 3 * n;
         return true;
     }
 }
@@ -326,7 +262,7 @@ uint64_t min_raster_bytes(int magic, int64_t w, int64_t h)
     }
 }
 
-template <class Source> Image *decode_pnm(Source &in, bool file_rules)
+Image *decode_pnm(Reader &in, bool file_rules)
 {
     PnmHeader h;
     if (!read_pnm_header(in, file_rules, h)) {
@@ -337,7 +273,7 @@ template <class Source> Image *decode_pnm(Source &in, bool file_rules)
     if (h.magic == 4 && !file_rules)
         h.width = (h.width + 7) / 8 * 8;
     if (h.width == 0 || h.height == 0 || !size_fits(h.width, h.height) ||
-        min_raster_bytes(h.magic, h.width, h.height) > in.remaining()) {
+        min_raster_bytes(h.magic, h.width, h.height) > in.left) {
         img_error();
         return nullptr;
     }
@@ -351,43 +287,36 @@ template <class Source> Image *decode_pnm(Source &in, bool file_rules)
 
 // ---- Compositing ----
 
-// The clipped rectangle of a blit: w x h pixels from (sx, sy) to (dx, dy).
+// A blit of w x h source pixels from (sx, sy): source pixel (i, j) lands on
+// (dx + i * step_x, dy + j * step_y).
 struct BlitRect {
     int64_t sx, sy, dx, dy, w, h;
+    int64_t step_x = 1, step_y = 1;
 };
 
-// Clips a blit rectangle against both images; false when nothing is left.
+// Clips one axis of a blit, first to the source and then to the destination,
+// moving both starts by whole steps (step >= 1). False when nothing is left.
+bool clip_axis(int64_t &s, int64_t &d, int64_t &n, int64_t step, int64_t src_size, int64_t dst_size)
+{
+    if (s < 0) {
+        n += s;
+        d -= s * step;
+        s = 0;
+    }
+    n = min64(n, src_size - s);
+    const int64_t skipped = first_inside(d, step);
+    n = min64(n, count_below(d, step, dst_size)) - skipped;
+    s += skipped;
+    d += skipped * step;
+    return n > 0;
+}
+
+// Clips a blit against both images; every rectangle blit goes through here.
 // Wide arithmetic keeps extreme arguments from overflowing.
 bool clip_blit(const Image *src, const Image *dst, BlitRect &r)
 {
-    if (r.dx >= dst->width || r.dx + r.w < 0 || r.dy >= dst->height || r.dy + r.h < 0 ||
-        r.sx >= src->width || r.sx + r.w < 0 || r.sy >= src->height || r.sy + r.h < 0)
-        return false;
-    if (r.sx < 0) {
-        r.w += r.sx;
-        r.dx -= r.sx;
-        r.sx = 0;
-    }
-    if (r.sy < 0) {
-        r.h += r.sy;
-        r.dy -= r.sy;
-        r.sy = 0;
-    }
-    r.w = min64(r.w, src->width - r.sx);
-    r.h = min64(r.h, src->height - r.sy);
-    if (r.dx < 0) {
-        r.w += r.dx;
-        r.sx -= r.dx;
-        r.dx = 0;
-    }
-    if (r.dy < 0) {
-        r.h += r.dy;
-        r.sy -= r.dy;
-        r.dy = 0;
-    }
-    r.w = min64(r.w, dst->width - r.dx);
-    r.h = min64(r.h, dst->height - r.dy);
-    return r.w > 0 && r.h > 0;
+    return clip_axis(r.sx, r.dx, r.w, r.step_x, src->width, dst->width) &&
+           clip_axis(r.sy, r.dy, r.h, r.step_y, src->height, dst->height);
 }
 
 enum class RowMode { transparent, bitwise_or };
@@ -460,6 +389,36 @@ void scale_row(const uint32_t *s, int32_t sw, uint32_t *d, int32_t dw, const int
     }
 }
 
+// src scaled into dst (both with pixels and sizes above 0) along the run tables.
+void scale_rows(const Image *src, Image *dst, const int32_t *x_runs, const int32_t *y_runs)
+{
+    const int32_t sw = src->width, sh = src->height, dw = dst->width, dh = dst->height;
+    const uint32_t *s = src->pixels;
+    uint32_t *d = dst->pixels;
+    const size_t sstride = static_cast<size_t>(sw), dstride = static_cast<size_t>(dw);
+    if (sh <= dh) {
+        // Each source row gives one destination row, repeated down its run.
+        size_t q = 0;
+        for (int32_t r = 0; r < sh; ++r) {
+            uint32_t *first = d + q * dstride;
+            scale_row(s + r * sstride, sw, first, dw, x_runs);
+            for (int32_t k = 1; k < y_runs[r]; ++k)
+                std::memcpy(first + k * dstride, first, dstride * sizeof(uint32_t));
+            q += static_cast<size_t>(y_runs[r]);
+        }
+    } else {
+        // Each destination row takes one source row of its run: the first
+        // when the width is not shrunk, the last when it is.
+        const bool take_last = sw > dw;
+        size_t start = 0;
+        for (int32_t q = 0; q < dh; ++q) {
+            const size_t row = take_last ? start + y_runs[q] - 1 : start;
+            scale_row(s + row * sstride, sw, d + q * dstride, dw, x_runs);
+            start += static_cast<size_t>(y_runs[q]);
+        }
+    }
+}
+
 } // namespace
 
 void img_error(void)
@@ -503,12 +462,7 @@ void img_resize(Image *img, int32_t w, int32_t h)
         img_error();
         return;
     }
-    std::free(img->pixels);
-    // calloc(0) may return null; keep a real buffer so an empty image still has one.
-    size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-    img->pixels = static_cast<uint32_t *>(std::calloc(count ? count : 1, sizeof(uint32_t)));
-    img->width = w;
-    img->height = h;
+    replace_pixels(img, w, h);
 }
 
 void img_clear(Image *img)
@@ -671,33 +625,19 @@ Image *img_parse_ppm_bounded(const void *data, size_t size)
         img_error();
         return nullptr;
     }
-    MemorySource in{static_cast<const uint8_t *>(data), size};
+    Reader in{static_cast<const uint8_t *>(data), size};
     return decode_pnm(in, false);
 }
 
 Image *img_read_ppm(const char *path)
 {
-    if (!path) {
+    FileBytes file;
+    if (!reader_load_path(path, file)) {
         img_error();
         return nullptr;
     }
-    // Only regular files have an end that can be known: a device such as
-    // /dev/zero never ends, and opening a pipe can wait for ever for a writer.
-    struct stat st {
-    };
-    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
-        img_error();
-        return nullptr;
-    }
-    FILE *f = std::fopen(path, "rb");
-    if (!f) {
-        img_error();
-        return nullptr;
-    }
-    FileSource in{f};
-    Image *img = decode_pnm(in, true);
-    std::fclose(f);
-    return img;
+    Reader in = file.reader();
+    return decode_pnm(in, true);
 }
 
 char *img_to_text(const Image *img)
@@ -767,14 +707,14 @@ Image *img_from_text(const char *text)
     }
     at += found;
     // The terminating zero is the end of the data.
-    MemorySource in{reinterpret_cast<const uint8_t *>(text + at), std::strlen(text + at)};
-    const int64_t w = read_digits(in);
-    in.get();
-    const int64_t h = read_digits(in);
-    in.get();
-    read_digits(in); // the maxval is not used
-    in.get();
-    if (!size_fits(w, h) || 3 * static_cast<uint64_t>(w * h) > in.remaining()) {
+    Reader in{reinterpret_cast<const uint8_t *>(text + at), std::strlen(text + at)};
+    const int64_t w = in.decimal();
+    in.next();
+    const int64_t h = in.decimal();
+    in.next();
+    in.decimal(); // the maxval is not used
+    in.next();
+    if (!size_fits(w, h) || 3 * static_cast<uint64_t>(w * h) > in.left) {
         img_error();
         return nullptr;
     }
@@ -842,29 +782,13 @@ void img_blit_spread(const Image *src, Image *dst, int32_t sx, int32_t sy, int32
         img_error();
         return;
     }
-    BlitRect r{sx, sy, dx, dy, w, h};
-    // Clip against the source only; a cut-off start moves the target by whole steps.
-    if (r.sx < 0) {
-        r.w += r.sx;
-        r.dx -= r.sx * step_x;
-        r.sx = 0;
-    }
-    if (r.sy < 0) {
-        r.h += r.sy;
-        r.dy -= r.sy * step_y;
-        r.sy = 0;
-    }
-    r.w = min64(r.w, src->width - r.sx);
-    r.h = min64(r.h, src->height - r.sy);
-    // Source pixels whose targets fall inside the destination.
-    const int64_t i0 = first_inside(r.dx, step_x);
-    const int64_t i1 = min64(r.w, count_below(r.dx, step_x, dst->width));
-    const int64_t j0 = first_inside(r.dy, step_y);
-    const int64_t j1 = min64(r.h, count_below(r.dy, step_y, dst->height));
-    for (int64_t j = j0; j < j1; ++j) {
-        const uint32_t *s = src->pixels + (r.sy + j) * src->width + r.sx + i0;
-        uint32_t *d = dst->pixels + (r.dy + j * step_y) * dst->width + r.dx + i0 * step_x;
-        for (int64_t i = 0; i < i1 - i0; ++i) {
+    BlitRect r{sx, sy, dx, dy, w, h, step_x, step_y};
+    if (!clip_blit(src, dst, r))
+        return;
+    for (int64_t j = 0; j < r.h; ++j) {
+        const uint32_t *s = src->pixels + (r.sy + j) * src->width + r.sx;
+        uint32_t *d = dst->pixels + (r.dy + j * step_y) * dst->width + r.dx;
+        for (int64_t i = 0; i < r.w; ++i) {
             const uint32_t p = s[i];
             d[i * step_x] = p ? p : d[i * step_x];
         }
@@ -875,11 +799,8 @@ KELP_SIMD_DISPATCH void img_blit_half(const Image *src, Image *dst, int32_t x, i
 {
     if (!both_present(src, dst))
         return;
-    const int64_t c0 = max64(0, -static_cast<int64_t>(x));
-    const int64_t c1 = min64(src->width, static_cast<int64_t>(dst->width) - x);
-    const int64_t r0 = max64(0, -static_cast<int64_t>(y));
-    const int64_t r1 = min64(src->height, static_cast<int64_t>(dst->height) - y);
-    if (c1 <= c0 || r1 <= r0)
+    BlitRect r{0, 0, x, y, src->width, src->height};
+    if (!clip_blit(src, dst, r))
         return;
     auto half = [](uint32_t s, uint32_t d) {
         return s ? ((s >> 1) & 0x7f7f7f) + ((d >> 1) & 0x7f7f7f) : d;
@@ -887,15 +808,13 @@ KELP_SIMD_DISPATCH void img_blit_half(const Image *src, Image *dst, int32_t x, i
     // Bottom row first and right to left; when the two buffers share memory that order
     // decides what is read, otherwise any order gives the same pixels and a forward one
     // runs faster.
-    const uint32_t *s_end = src->pixels + pixel_count(src);
-    const uint32_t *d_end = dst->pixels + pixel_count(dst);
-    const bool shared = std::less<const uint32_t *>()(src->pixels, d_end) &&
-                        std::less<const uint32_t *>()(dst->pixels, s_end);
-    for (int64_t k = r0; k < r1; ++k) {
-        const int64_t row = shared ? r1 - 1 - (k - r0) : k;
-        const uint32_t *s = src->pixels + row * src->width + c0;
-        uint32_t *d = dst->pixels + (y + row) * dst->width + x + c0;
-        const int64_t w = c1 - c0;
+    const bool shared =
+        pixels_overlap(src->pixels, pixel_count(src), dst->pixels, pixel_count(dst));
+    for (int64_t k = 0; k < r.h; ++k) {
+        const int64_t j = shared ? r.h - 1 - k : k;
+        const uint32_t *s = src->pixels + (r.sy + j) * src->width + r.sx;
+        uint32_t *d = dst->pixels + (r.dy + j) * dst->width + r.dx;
+        const int64_t w = r.w;
         if (shared) {
             for (int64_t i = w - 1; i >= 0; --i)
                 d[i] = half(s[i], d[i]);
@@ -1103,32 +1022,10 @@ void img_scale(const Image *src, Image *dst)
         return;
     int32_t *x_runs = run_table(max64(sw, dw), min64(sw, dw));
     int32_t *y_runs = run_table(max64(sh, dh), min64(sh, dh));
-    if (x_runs && y_runs) {
-        const uint32_t *s = src->pixels;
-        uint32_t *d = dst->pixels;
-        const size_t sstride = static_cast<size_t>(sw), dstride = static_cast<size_t>(dw);
-        if (sh <= dh) {
-            // Each source row gives one destination row, repeated down its run.
-            size_t q = 0;
-            for (int32_t r = 0; r < sh; ++r) {
-                uint32_t *first = d + q * dstride;
-                scale_row(s + r * sstride, sw, first, dw, x_runs);
-                for (int32_t k = 1; k < y_runs[r]; ++k)
-                    std::memcpy(first + k * dstride, first, dstride * sizeof(uint32_t));
-                q += static_cast<size_t>(y_runs[r]);
-            }
-        } else {
-            // Each destination row takes one source row of its run: the first
-            // when the width is not shrunk, the last when it is.
-            const bool take_last = sw > dw;
-            size_t start = 0;
-            for (int32_t q = 0; q < dh; ++q) {
-                const size_t row = take_last ? start + y_runs[q] - 1 : start;
-                scale_row(s + row * sstride, sw, d + q * dstride, dw, x_runs);
-                start += static_cast<size_t>(y_runs[q]);
-            }
-        }
-    }
+    if (x_runs && y_runs)
+        scale_rows(src, dst, x_runs, y_runs);
+    else
+        img_error(); // the run tables could not be allocated
     std::free(x_runs);
     std::free(y_runs);
 }

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include <functional>
+
 /* Marks a pixel loop worth compiling more than once. Installed programs must run on any
  * x86-64, so instead of building for the machine at hand each marked function gets an
  * AVX-512, an AVX2 and a baseline copy, and the loader picks one when the program starts.
@@ -24,6 +26,14 @@ inline int32_t wrap_offset(int32_t offset, int32_t size)
 {
     const int32_t off = offset >= size || offset < -size ? offset % size : offset;
     return off < 0 ? off + size : off;
+}
+
+/* Whether two buffers of a_count and b_count pixels share memory: where they do, the order in
+ * which a loop reads and writes decides its result. */
+inline bool pixels_overlap(const uint32_t *a, int64_t a_count, const uint32_t *b, int64_t b_count)
+{
+    return std::less<const uint32_t *>()(a, b + b_count) &&
+           std::less<const uint32_t *>()(b, a + a_count);
 }
 
 /* Copies n pixels where the source pixel is not 0 (transparent). Whole blocks of 16 go with

@@ -1,6 +1,7 @@
 // The running demo's heap use, seen by a replacement allocator over glibc's:
-// which frames allocate or free, and how much is in use at most. Built without
-// the sanitizers, which bring their own allocator.
+// which frames allocate or free, and how much is in use at most. The same
+// allocator can refuse large requests, to show what the library does when
+// memory runs out. Built without the sanitizers, which bring their own allocator.
 #include <SDL.h>
 #include <atomic>
 #include <cerrno>
@@ -8,12 +9,14 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
 #include "demo.h"
 #include "demo_harness.h"
 #include "fps.h"
+#include "img.h"
 
 extern "C" {
 void *__libc_malloc(size_t size);
@@ -30,6 +33,13 @@ std::atomic<int64_t> allocations{0};
 std::atomic<int64_t> releases{0};
 std::atomic<int64_t> bytes_in_use{0};
 std::atomic<int64_t> peak_bytes{0};
+// Requests of this many bytes or more fail.
+std::atomic<size_t> refused_from{SIZE_MAX};
+
+bool refused(size_t count, size_t size)
+{
+    return size && count >= refused_from.load() / size;
+}
 
 void grow(int64_t bytes)
 {
@@ -53,11 +63,15 @@ void *note_allocation(void *p)
 // operator new and the C library's own users reach these too.
 extern "C" void *malloc(size_t size)
 {
+    if (refused(1, size))
+        return nullptr;
     return note_allocation(__libc_malloc(size));
 }
 
 extern "C" void *calloc(size_t count, size_t size)
 {
+    if (refused(count, size))
+        return nullptr;
     return note_allocation(__libc_calloc(count, size));
 }
 
@@ -65,9 +79,13 @@ extern "C" void *realloc(void *p, size_t size)
 {
     if (!p)
         return malloc(size);
+    if (refused(1, size))
+        return nullptr;
+    // A block given a new size is one released and one allocated.
     const auto before = static_cast<int64_t>(malloc_usable_size(p));
     void *q = __libc_realloc(p, size);
     if (q) {
+        ++releases;
         ++allocations;
         grow(static_cast<int64_t>(malloc_usable_size(q)) - before);
     } else if (size == 0) {
@@ -155,7 +173,7 @@ TEST(DemoHeap, CounterSeesEveryWayOfAllocating)
     delete n;
     std::free(m);
     std::free(c);
-    EXPECT_EQ(releases - r, 3);
+    EXPECT_EQ(releases - r, 4); // the realloc gave its first block back
 }
 
 TEST(DemoHeap, SceneFramesAllocateNothingAndLaterCyclesNeedNoMoreMemory)
@@ -209,6 +227,63 @@ TEST(DemoHeap, SceneFramesAllocateNothingAndLaterCyclesNeedNoMoreMemory)
                 static_cast<long long>(peak_after_one_cycle), max_rss_after_one_cycle,
                 max_rss_kb());
     demo_harness::give_back_clock();
+}
+
+// Large requests fail while one of these lives.
+struct RefuseLargeRequests {
+    explicit RefuseLargeRequests(size_t bytes)
+    {
+        refused_from = bytes;
+    }
+    ~RefuseLargeRequests()
+    {
+        refused_from = SIZE_MAX;
+    }
+    RefuseLargeRequests(const RefuseLargeRequests &) = delete;
+    RefuseLargeRequests &operator=(const RefuseLargeRequests &) = delete;
+};
+
+// What a call prints, with the image library's reports on and requests of a
+// mebibyte or more refused.
+template <class Call> std::string img_reports_short_of_memory(Call call)
+{
+    img_verbose = 1;
+    testing::internal::CaptureStdout();
+    {
+        RefuseLargeRequests refuse(1 << 20);
+        call();
+    }
+    img_verbose = 0;
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(HeapRefused, ImgResizeKeepsTheImageAndReports)
+{
+    Image *img = img_create();
+    ASSERT_NE(img, nullptr);
+    img_put_pixel(img, 3, 4, 0x123456);
+    const uint32_t *pixels = img->pixels;
+    EXPECT_EQ(img_reports_short_of_memory([&] { img_resize(img, 1024, 1024); }), "IMG error\n");
+    EXPECT_EQ(img->width, 16);
+    EXPECT_EQ(img->height, 16);
+    EXPECT_EQ(img->pixels, pixels);
+    EXPECT_EQ(img_get_pixel(img, 3, 4), 0x123456u);
+    img_free(&img);
+}
+
+TEST(HeapRefused, ImgScaleWithoutRoomForItsRunTablesReportsAndDrawsNothing)
+{
+    // Rows a million pixels wide: the column run table alone takes 4 MiB.
+    Image *src = img_create();
+    Image *dst = img_create();
+    img_resize(src, 1 << 20, 1);
+    img_resize(dst, 1 << 20, 1);
+    ASSERT_EQ(dst->width, 1 << 20);
+    img_put_pixel(src, 0, 0, 0xabcdef);
+    EXPECT_EQ(img_reports_short_of_memory([&] { img_scale(src, dst); }), "IMG error\n");
+    EXPECT_EQ(img_get_pixel(dst, 0, 0), 0u);
+    img_free(&src);
+    img_free(&dst);
 }
 
 } // namespace
