@@ -29,7 +29,7 @@ BENCH_PACKAGES := libbenchmark-dev libpixman-1-dev python3
 DEB_PACKAGES := dpkg-dev
 DEB_TEST_PACKAGES := $(DEB_PACKAGES) lintian desktop-file-utils man-db file
 TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(VALGRIND_PACKAGES) \
-                 $(TSAN_PACKAGES) $(FUZZ_PACKAGES)
+                 $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES)
 
 # Installs the packages of the list given that are missing.
 define need
@@ -95,7 +95,7 @@ check:
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
 # Every step, in order; each is a target of its own below.
-TEST_STEPS := test-unit test-shared test-asan test-fuzz test-valgrind test-tsan
+TEST_STEPS := test-unit test-shared test-deb test-asan test-fuzz test-valgrind test-tsan
 test:
 	$(call need,$(TEST_PACKAGES))
 	@set -e; for step in $(TEST_STEPS); do echo "=== $$step"; $(MAKE) --no-print-directory $$step; done
@@ -114,6 +114,13 @@ test-shared:
 	    --no-warn-unused-cli -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON)
 	cmake --build $(SHAREDBUILD) -j $(JOBS)
 	bash tests/install_e2e.sh $(SHAREDBUILD)/kelp6000 $(SHAREDBUILD) .
+
+# The Debian packages: contents, lintian, and (as root) installed with dpkg, used and
+# removed; then `make install` and `make uninstall` by a user who is not root.
+test-deb:
+	$(call need,$(DEB_TEST_PACKAGES))
+	@$(MAKE) --no-print-directory deb
+	bash tests/package_e2e.sh $(DEBBUILD) .
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:
