@@ -26,9 +26,8 @@ fade of the picture before it. Six colour raster bars swing behind a waving
 logo, a column of shaded sine bars sways over an animated background, and
 fourteen lines of credits swing over a scrolling rainbow.
 
-The window can be enlarged or shown full screen, and the demo can be rendered
-to a video file far faster than real time. The package also holds
-kelp6000-sound, a small tool that plays, converts and describes sample files.")
+The package also holds kelp6000-sound, a small tool that plays, converts and
+describes sample files.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libkelp6000-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)

@@ -435,6 +435,16 @@ const LogoLetter &logo_letter(char code)
     return logo_letters[0];
 }
 
+// A letter of the logo's design at (x0, y0), each design cell enlarged to cell_w x cell_h.
+void draw_logo_letter(Mask &m, char code, int x0, int y0, int cell_w, int cell_h)
+{
+    const LogoLetter &l = logo_letter(code);
+    for (int y = 0; y < 11 * cell_h; ++y)
+        for (int x = 0; x < 12 * cell_w; ++x)
+            if (l.rows[y / cell_h][x / cell_w] == '#')
+                m.set(x0 + x, y0 + y);
+}
+
 // "KELP" over "6000", each design cell enlarged and the outlines rounded.
 Mask logo_lettering()
 {
@@ -442,15 +452,10 @@ Mask logo_lettering()
     const char *const lines[2] = {"KELP", "6000"};
     const int line_w = 4 * letter_w + 3 * letter_gap;
     for (int line = 0; line < 2; ++line)
-        for (int i = 0; i < 4; ++i) {
-            const LogoLetter &l = logo_letter(lines[line][i]);
-            const int x0 = (logo_width - line_w) / 2 + i * (letter_w + letter_gap);
-            const int y0 = first_line_y + line * (letter_h + line_gap);
-            for (int y = 0; y < letter_h; ++y)
-                for (int x = 0; x < letter_w; ++x)
-                    if (l.rows[y / unit_h][x / unit_w] == '#')
-                        m.set(x0 + x, y0 + y);
-        }
+        for (int i = 0; i < 4; ++i)
+            draw_logo_letter(m, lines[line][i],
+                             (logo_width - line_w) / 2 + i * (letter_w + letter_gap),
+                             first_line_y + line * (letter_h + line_gap), unit_w, unit_h);
     return round_off(m, 6, 4);
 }
 
@@ -566,14 +571,10 @@ const int icon_unit = 44;                 // one design cell in pixels of the ma
 Picture icon_master_picture()
 {
     Picture icon = steel_plate(icon_master, icon_master, icon_scale);
-    const LogoLetter &k = logo_letter('K');
     const int w = 12 * icon_unit, h = 11 * icon_unit;
     const int x0 = (icon_master - w) / 2, y0 = (icon_master - h) / 2;
     Mask letter(icon_master, icon_master);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (k.rows[y / icon_unit][x / icon_unit] == '#')
-                letter.set(x0 + x, y0 + y);
+    draw_logo_letter(letter, 'K', x0, y0, icon_unit, icon_unit);
     letter = round_off(letter, icon_unit * 2 / 3, icon_unit / 2);
     std::vector<int> rows(icon_master);
     for (int y = 0; y < icon_master; ++y)
@@ -590,14 +591,15 @@ Picture shrink_by_mean(const Picture &master, int size)
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             int r = 0, g = 0, b = 0;
-            for (int dy = 0; dy < f; ++dy)
+            for (int dy = 0; dy < f; ++dy) {
+                const uint32_t *row =
+                    &master.pixels[size_t(y * f + dy) * size_t(master.width) + size_t(x * f)];
                 for (int dx = 0; dx < f; ++dx) {
-                    const uint32_t c = master.pixels[size_t(y * f + dy) * size_t(master.width) +
-                                                     size_t(x * f + dx)];
-                    r += red(c);
-                    g += green(c);
-                    b += blue(c);
+                    r += red(row[dx]);
+                    g += green(row[dx]);
+                    b += blue(row[dx]);
                 }
+            }
             out.at(x, y) = rgb((r + area / 2) / area, (g + area / 2) / area, (b + area / 2) / area);
         }
     return out;
