@@ -78,10 +78,9 @@ zcat "$work/root/usr/share/doc/kelp6000/changelog.gz" | head -1 | grep -q "^kelp
     fail "the packages' changelog does not start with version $version"
 
 # ---- lintian ------------------------------------------------------------------------------
-# Errors and warnings fail; the informational tags left are the GCC version notes
-# (.comment) that the toolchain's start files put into every program.
-lintian --fail-on error,warning --suppress-tags binary-has-unneeded-section,static-library-has-unneeded-sections \
-    "$program_deb" "$dev_deb" || fail "lintian"
+# Errors and warnings fail. Informational tags are shown: the GCC version notes
+# (.comment) that CMake's strip leaves in the programs and the static library.
+lintian --fail-on error,warning "$program_deb" "$dev_deb" || fail "lintian"
 echo "lintian: no errors or warnings"
 
 # ---- Installed with dpkg -------------------------------------------------------------------
@@ -184,7 +183,8 @@ done
     fail "man does not find the page installed into the prefix"
 make_as_user uninstall PREFIX="$home/k"
 [ -d "$home/k" ] && [ -z "$(ls -A "$home/k")" ] || fail "make uninstall left $(cd "$home/k" && find . -mindepth 1)"
-# A prefix in use keeps what was there before.
+# A prefix in use keeps what was there before; installing twice changes nothing.
+make_as_user install PREFIX="$home/local"
 make_as_user install PREFIX="$home/local"
 make_as_user uninstall PREFIX="$home/local"
 [ "$(cd "$home/local" && find . | sort | tr '\n' ' ')" = ". ./bin ./bin/mine " ] ||

@@ -17,9 +17,13 @@ install)
     staging=$(mktemp -d)
     trap 'rm -rf "$staging"' EXIT
     cmake --install "$build" --prefix "$staging" >/dev/null
-    (cd "$staging" && find . -mindepth 1 -type d -printf '%P\n') | while IFS= read -r dir; do
-        [ -d "$prefix/$dir" ] || printf '%s\n' "$prefix/$dir"
-    done >"$made.new"
+    # A second install into the same prefix keeps the folders the first one made.
+    {
+        [ ! -f "$made" ] || awk -v p="$prefix/" 'index($0, p) == 1' "$made"
+        (cd "$staging" && find . -mindepth 1 -type d -printf '%P\n') | while IFS= read -r dir; do
+            [ -d "$prefix/$dir" ] || printf '%s\n' "$prefix/$dir"
+        done
+    } | sort -u >"$made.new"
     cmake --install "$build" --prefix "$prefix"
     mv "$made.new" "$made"
     ;;
