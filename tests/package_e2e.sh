@@ -51,7 +51,7 @@ for f in $dev_files; do grep -qx "$f" "$work/dev.list" || fail "libkelp6000-dev 
 ! grep -q '^usr/include\|\.a$\|\.pc$' "$work/program.list" || fail "kelp6000 holds development files"
 ! grep -q '^usr/bin\|^usr/share/man' "$work/dev.list" || fail "libkelp6000-dev holds programs"
 ! grep -qv '^usr/' "$work/program.list" "$work/dev.list" || fail "a file lies outside /usr"
-! grep -q 'pixel_loops.h' "$work/dev.list" || fail "a private header is packaged"
+! grep -q 'pixel_loops.h\|reader.h' "$work/dev.list" || fail "a private header is packaged"
 
 dpkg-deb -f "$program_deb" Depends | grep -q 'libsdl1.2debian (>= ' ||
     fail "kelp6000 does not depend on SDL through dpkg-shlibdeps"
