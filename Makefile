@@ -12,6 +12,7 @@ TSANBUILD := build-tsan
 FUZZBUILD := build-fuzz
 BENCHBUILD := build-bench
 SHAREDBUILD := build-shared
+DEBBUILD := build-deb
 
 # Debian packages, by what needs them.
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl1.2-dev
@@ -24,8 +25,11 @@ VALGRIND_PACKAGES := valgrind
 TSAN_PACKAGES := libtsan2
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev libpixman-1-dev python3
+# Debian packages: dpkg-shlibdeps and dpkg-buildflags to make them, the rest to check them.
+DEB_PACKAGES := dpkg-dev
+DEB_TEST_PACKAGES := $(DEB_PACKAGES) lintian desktop-file-utils man-db file
 TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(VALGRIND_PACKAGES) \
-                 $(TSAN_PACKAGES) $(FUZZ_PACKAGES)
+                 $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES)
 
 # Installs the packages of the list given that are missing.
 define need
@@ -45,7 +49,7 @@ endef
 SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
 .PHONY: build run check test test-unit test-shared test-asan test-fuzz test-valgrind test-tsan \
-        install uninstall bench fuzz fuzz-build soak screenshots art art-sheet clean
+        test-deb install uninstall deb bench fuzz fuzz-build soak screenshots art art-sheet clean
 
 # ---- The demo --------------------------------------------------------------------------
 
@@ -58,12 +62,28 @@ build:
 run: build
 	./$(RELEASE)/kelp6000; status=$$?; [ $$status -eq 1 ] || exit $$status
 
+# Needs only the build packages, and root only for a prefix the user cannot write.
 install: build
-	cmake --install $(RELEASE) --prefix $(PREFIX)
+	bash tools/prefix_install.sh install $(RELEASE) $(PREFIX)
 
+# Removes the files of the last `make install` (its manifest) and the folders it made.
 uninstall:
-	@[ -f $(RELEASE)/install_manifest.txt ] || { echo "nothing installed from $(RELEASE)"; exit 1; }
-	xargs -d '\n' rm -f < $(RELEASE)/install_manifest.txt
+	bash tools/prefix_install.sh uninstall $(RELEASE) $(PREFIX)
+
+# The Debian packages kelp6000 and libkelp6000-dev in $(DEBBUILD): a release build for
+# /usr (multiarch library folder) with Debian's hardening flags; no debugging
+# information, as the packages are stripped.
+DEB_BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g \
+                  DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get
+deb:
+	$(call need,$(BUILD_PACKAGES) $(DEB_PACKAGES))
+	$(call configure,$(DEBBUILD),Release,-DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DCMAKE_C_FLAGS="$$($(DEB_BUILDFLAGS) CFLAGS) $$($(DEB_BUILDFLAGS) CPPFLAGS)" \
+	    -DCMAKE_CXX_FLAGS="$$($(DEB_BUILDFLAGS) CXXFLAGS) $$($(DEB_BUILDFLAGS) CPPFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)")
+	cmake --build $(DEBBUILD) -j $(JOBS)
+	rm -f $(DEBBUILD)/*.deb
+	cd $(DEBBUILD) && cpack
 
 # ---- Tests -----------------------------------------------------------------------------
 
@@ -75,7 +95,7 @@ check:
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
 # Every step, in order; each is a target of its own below.
-TEST_STEPS := test-unit test-shared test-asan test-fuzz test-valgrind test-tsan
+TEST_STEPS := test-unit test-shared test-deb test-asan test-fuzz test-valgrind test-tsan
 test:
 	$(call need,$(TEST_PACKAGES))
 	@set -e; for step in $(TEST_STEPS); do echo "=== $$step"; $(MAKE) --no-print-directory $$step; done
@@ -94,6 +114,13 @@ test-shared:
 	    --no-warn-unused-cli -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON)
 	cmake --build $(SHAREDBUILD) -j $(JOBS)
 	bash tests/install_e2e.sh $(SHAREDBUILD)/kelp6000 $(SHAREDBUILD) .
+
+# The Debian packages: contents, lintian, and (as root) installed with dpkg, used and
+# removed; then `make install` and `make uninstall` by a user who is not root.
+test-deb:
+	$(call need,$(DEB_TEST_PACKAGES))
+	@$(MAKE) --no-print-directory deb
+	bash tests/package_e2e.sh $(DEBBUILD) .
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:
@@ -188,12 +215,22 @@ screenshots:
 	for f in KELP6000-*.ppm; do pnmtopng $$f > $${f%.ppm}.png && rm $$f; done
 	@ls docs/screenshots
 
-# Redraws the committed pictures in demo/art after a change to tools/artgen*.
+# Redraws the committed pictures in demo/art, the icons in desktop/icons (PNG, through
+# netpbm) and docs/icons.png, the icon's sizes side by side, after a change to tools/artgen*.
+ICON_SIZES := 16 32 48 64 128 256
 art:
-	$(call need,$(BUILD_PACKAGES))
+	$(call need,$(BUILD_PACKAGES) netpbm)
 	$(call configure,$(RELEASE),Release,-DBUILD_TESTING=OFF)
 	cmake --build $(RELEASE) -j $(JOBS) --target kelp_artgen
-	./$(RELEASE)/kelp_artgen demo/art
+	@set -e; tmp=$$(mktemp -d); trap 'rm -rf $$tmp' EXIT; \
+	./$(RELEASE)/kelp_artgen demo/art $$tmp; \
+	ppmmake $(ART_BACKDROP) 628 280 > $$tmp/sheet.ppm; x=12; \
+	for size in $(ICON_SIZES); do \
+	    pnmtopng -compression 9 $$tmp/kelp6000-$$size.ppm > desktop/icons/kelp6000-$$size.png; \
+	    pamcomp -xoff=$$x -yoff=$$((268 - size)) $$tmp/kelp6000-$$size.ppm $$tmp/sheet.ppm > $$tmp/next.ppm; \
+	    mv $$tmp/next.ppm $$tmp/sheet.ppm; x=$$((x + size + 12)); \
+	done; \
+	pnmtopng -compression 9 $$tmp/sheet.ppm > docs/icons.png
 
 # Redraws docs/artwork.png, the contact sheet of the four pictures (logos at full size,
 # font sheets doubled).

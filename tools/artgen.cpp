@@ -1,6 +1,8 @@
 // Makes the demo's two font sheets and two logos from the designs in
-// artgen_glyphs.h: kelp_artgen OUTPUT_DIR writes font_sheet_gold.ppm,
-// font_sheet_blue.ppm, logo_gold.ppm and logo_cutout.ppm there.
+// artgen_glyphs.h, and the program's icon from the logo's lettering:
+// kelp_artgen ART_DIR ICON_DIR writes font_sheet_gold.ppm, font_sheet_blue.ppm,
+// logo_gold.ppm and logo_cutout.ppm into ART_DIR and kelp6000-SIZE.ppm for
+// each icon size into ICON_DIR.
 // Only integer arithmetic is used, so every compiler and machine writes the
 // same bytes and a test can compare them with the committed pictures.
 #include <algorithm>
@@ -433,6 +435,16 @@ const LogoLetter &logo_letter(char code)
     return logo_letters[0];
 }
 
+// A letter of the logo's design at (x0, y0), each design cell enlarged to cell_w x cell_h.
+void draw_logo_letter(Mask &m, char code, int x0, int y0, int cell_w, int cell_h)
+{
+    const LogoLetter &l = logo_letter(code);
+    for (int y = 0; y < 11 * cell_h; ++y)
+        for (int x = 0; x < 12 * cell_w; ++x)
+            if (l.rows[y / cell_h][x / cell_w] == '#')
+                m.set(x0 + x, y0 + y);
+}
+
 // "KELP" over "6000", each design cell enlarged and the outlines rounded.
 Mask logo_lettering()
 {
@@ -440,15 +452,10 @@ Mask logo_lettering()
     const char *const lines[2] = {"KELP", "6000"};
     const int line_w = 4 * letter_w + 3 * letter_gap;
     for (int line = 0; line < 2; ++line)
-        for (int i = 0; i < 4; ++i) {
-            const LogoLetter &l = logo_letter(lines[line][i]);
-            const int x0 = (logo_width - line_w) / 2 + i * (letter_w + letter_gap);
-            const int y0 = first_line_y + line * (letter_h + line_gap);
-            for (int y = 0; y < letter_h; ++y)
-                for (int x = 0; x < letter_w; ++x)
-                    if (l.rows[y / unit_h][x / unit_w] == '#')
-                        m.set(x0 + x, y0 + y);
-        }
+        for (int i = 0; i < 4; ++i)
+            draw_logo_letter(m, lines[line][i],
+                             (logo_width - line_w) / 2 + i * (letter_w + letter_gap),
+                             first_line_y + line * (letter_h + line_gap), unit_w, unit_h);
     return round_off(m, 6, 4);
 }
 
@@ -460,27 +467,30 @@ int line_position(int y)
     return std::clamp((y - top) * 256 / letter_h, 0, 256);
 }
 
-// Dark brushed steel with a soft diagonal sheen, in a bevelled frame.
-Picture steel_plate()
+// Dark brushed steel with a soft diagonal sheen, in a bevelled frame. The
+// grain, sheen and frame are drawn `scale` times as large, for pictures that
+// are shrunk afterwards.
+Picture steel_plate(int width, int height, int scale)
 {
-    Picture plate(logo_width, logo_height);
-    const int frame = 9;
-    for (int y = 0; y < logo_height; ++y)
-        for (int x = 0; x < logo_width; ++x) {
-            const int grain = value_noise(x, y, 97, 1, 11) / 2 + value_noise(x, y, 23, 1, 12) / 3 +
-                              value_noise(x, y, 5, 1, 13) / 6;
-            const int cloud = value_noise(x, y, 61, 37, 14);
-            const int band = (x + 2 * y) % 300;
-            const int sheen = std::max(0, 60 - std::abs(band - 150)) * 3; // 0..180
-            uint32_t c = ramp({0x303C5C, 0x243050, 0x1A2442}, y * 256 / logo_height);
+    Picture plate(width, height);
+    const int frame = 9 * scale;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int grain = value_noise(x, y, 97 * scale, scale, 11) / 2 +
+                              value_noise(x, y, 23 * scale, scale, 12) / 3 +
+                              value_noise(x, y, 5 * scale, scale, 13) / 6;
+            const int cloud = value_noise(x, y, 61 * scale, 37 * scale, 14);
+            const int band = (x + 2 * y) % (300 * scale);
+            const int sheen = std::max(0, 60 * scale - std::abs(band - 150 * scale)) * 3 / scale;
+            uint32_t c = ramp({0x303C5C, 0x243050, 0x1A2442}, y * 256 / height);
             c = light(c, (grain - 110) / 3 + (cloud - 128) / 6);
             c = light(c, sheen / 4);
             // The frame: a raised outer rim, a flat face, then a step down to the plate.
-            const int edge = std::min({x, y, logo_width - 1 - x, logo_height - 1 - y});
+            const int edge = std::min({x, y, width - 1 - x, height - 1 - y});
             if (edge < frame) {
                 const bool faces_light = x == edge || y == edge;
-                const int relief = edge < 3 ? 1 : (edge < 6 ? 0 : -1);
-                c = ramp({0x6A7894, 0x4A5672, 0x343E58}, y * 256 / logo_height);
+                const int relief = edge < 3 * scale ? 1 : (edge < 6 * scale ? 0 : -1);
+                c = ramp({0x6A7894, 0x4A5672, 0x343E58}, y * 256 / height);
                 c = light(c, (grain - 110) / 4 + relief * (faces_light ? 90 : -90));
             }
             plate.at(x, y) = c;
@@ -488,28 +498,41 @@ Picture steel_plate()
     return plate;
 }
 
-Picture gold_logo(const Mask &letters)
+// Gold letters with a dark outline and a cast shadow, drawn on `plate`.
+// row_position gives each row's place down its line of lettering, 0 at the
+// top and 256 at the foot; `scale` as for the plate.
+void gild(Picture &plate, const Mask &letters, const std::vector<int> &row_position, int scale)
 {
-    Picture logo = steel_plate();
-    const Mask outline = grow(letters, 6, 4);
-    const std::vector<int> bevel = edge_light(letters, 4);
-    for (int y = 0; y < logo_height; ++y)
-        for (int x = 0; x < logo_width; ++x) {
-            uint32_t &c = logo.at(x, y);
+    const Mask outline = grow(letters, 6 * scale, 4 * scale);
+    const std::vector<int> bevel = edge_light(letters, 4 * scale);
+    for (int y = 0; y < plate.height; ++y)
+        for (int x = 0; x < plate.width; ++x) {
+            uint32_t &c = plate.at(x, y);
+            const int t = row_position[size_t(y)];
             if (letters.on(x, y)) {
-                const int t = line_position(y);
                 uint32_t g = ramp({0xFFF6C8, 0xFFDC70, 0xE8A830, 0x9A5C10, 0xFFE07A, 0xF0B040,
                                    0xB87418, 0x7A4608},
                                   t);
-                g = light(g, value_noise(x, y, 40, 2, 21) / 8 - 16);
-                const int b = bevel[size_t(y) * size_t(logo_width) + size_t(x)];
-                c = light(g, std::clamp(b * 3, -170, 200));
+                g = light(g, value_noise(x, y, 40 * scale, 2 * scale, 21) / 8 - 16);
+                const int b = bevel[size_t(y) * size_t(plate.width) + size_t(x)];
+                // The bevel's sums grow with its radius.
+                c = light(g, std::clamp(b * 3 / scale, -170, 200));
             } else if (outline.on(x, y)) {
-                c = mix(0x4A2A08, 0x1E0E04, line_position(y));
-            } else if (letters.on(x - 9, y - 7) || outline.on(x - 9, y - 7)) {
+                c = mix(0x4A2A08, 0x1E0E04, t);
+            } else if (letters.on(x - 9 * scale, y - 7 * scale) ||
+                       outline.on(x - 9 * scale, y - 7 * scale)) {
                 c = mix(c, 0x080810, 150); // cast shadow
             }
         }
+}
+
+Picture gold_logo(const Mask &letters)
+{
+    Picture logo = steel_plate(logo_width, logo_height, 1);
+    std::vector<int> rows(logo_height);
+    for (int y = 0; y < logo_height; ++y)
+        rows[size_t(y)] = line_position(y);
+    gild(logo, letters, rows, 1);
     return logo;
 }
 
@@ -517,7 +540,7 @@ Picture gold_logo(const Mask &letters)
 // trim lines it, so the holes keep to about a quarter of the picture.
 Picture cutout_logo(const Mask &letters)
 {
-    Picture logo = steel_plate();
+    Picture logo = steel_plate(logo_width, logo_height, 1);
     const Mask holes = shrink(letters, 3, 2);
     const Mask trim = grow(letters, 5, 3);
     const std::vector<int> bevel = edge_light(trim, 3);
@@ -535,6 +558,53 @@ Picture cutout_logo(const Mask &letters)
     return logo;
 }
 
+// ---- icon ----------------------------------------------------------------
+
+// The icon is the logo's gold "K" on its steel plate, drawn once at a size
+// every icon size divides and shrunk by averaging, so that the small sizes
+// keep the look of the large ones rather than aliasing.
+const int icon_sizes[] = {16, 32, 48, 64, 128, 256};
+const int icon_master = 768;
+const int icon_scale = icon_master / 256; // the plate's grain at 256 pixels is the logo's
+const int icon_unit = 44;                 // one design cell in pixels of the master
+
+Picture icon_master_picture()
+{
+    Picture icon = steel_plate(icon_master, icon_master, icon_scale);
+    const int w = 12 * icon_unit, h = 11 * icon_unit;
+    const int x0 = (icon_master - w) / 2, y0 = (icon_master - h) / 2;
+    Mask letter(icon_master, icon_master);
+    draw_logo_letter(letter, 'K', x0, y0, icon_unit, icon_unit);
+    letter = round_off(letter, icon_unit * 2 / 3, icon_unit / 2);
+    std::vector<int> rows(icon_master);
+    for (int y = 0; y < icon_master; ++y)
+        rows[size_t(y)] = std::clamp((y - y0) * 256 / h, 0, 256);
+    gild(icon, letter, rows, icon_scale);
+    return icon;
+}
+
+// Each pixel the rounded mean of the square of the master it covers.
+Picture shrink_by_mean(const Picture &master, int size)
+{
+    const int f = master.width / size, area = f * f;
+    Picture out(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < f; ++dy) {
+                const uint32_t *row =
+                    &master.pixels[size_t(y * f + dy) * size_t(master.width) + size_t(x * f)];
+                for (int dx = 0; dx < f; ++dx) {
+                    r += red(row[dx]);
+                    g += green(row[dx]);
+                    b += blue(row[dx]);
+                }
+            }
+            out.at(x, y) = rgb((r + area / 2) / area, (g + area / 2) / area, (b + area / 2) / area);
+        }
+    return out;
+}
+
 // ---- output --------------------------------------------------------------
 
 bool write_ppm(const std::string &path, const char *comment1, const char *comment2,
@@ -543,7 +613,10 @@ bool write_ppm(const std::string &path, const char *comment1, const char *commen
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
-    std::fprintf(f, "P6\n# %s\n# %s\n%d %d\n255\n", comment1, comment2, pic.width, pic.height);
+    if (comment1)
+        std::fprintf(f, "P6\n# %s\n# %s\n%d %d\n255\n", comment1, comment2, pic.width, pic.height);
+    else // as the Netpbm tools write it, so that a PNG turned back compares equal
+        std::fprintf(f, "P6\n%d %d\n255\n", pic.width, pic.height);
     std::vector<uint8_t> bytes;
     bytes.reserve(pic.pixels.size() * 3);
     for (uint32_t p : pic.pixels) {
@@ -559,25 +632,31 @@ bool write_ppm(const std::string &path, const char *comment1, const char *commen
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s ART_DIR ICON_DIR\n", argv[0]);
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/";
+    const std::string icon_dir = std::string(argv[2]) + "/";
     Picture gold = gold_font_sheet();
     Picture tiles = blue_font_sheet();
     const Mask letters = logo_lettering();
     Picture logo = gold_logo(letters);
     Picture cutout = cutout_logo(letters);
     const char *const cells = "16 x 16 cells in character-code order";
-    const bool ok =
+    bool ok =
         write_ppm(dir + "font_sheet_gold.ppm", "KELP6000 gold font", cells, gold) &&
         write_ppm(dir + "font_sheet_blue.ppm", "KELP6000 tile font", cells, tiles) &&
         write_ppm(dir + "logo_gold.ppm", "KELP6000 logo", "gold letters on a steel plate", logo) &&
         write_ppm(dir + "logo_cutout.ppm", "KELP6000 logo", "letters cut out of a steel plate",
                   cutout);
+    const Picture icon = icon_master_picture();
+    for (int size : icon_sizes)
+        ok = ok && write_ppm(icon_dir + "kelp6000-" + std::to_string(size) + ".ppm", nullptr,
+                             nullptr, shrink_by_mean(icon, size));
     if (!ok) {
-        std::fprintf(stderr, "%s: cannot write the pictures into %s\n", argv[0], argv[1]);
+        std::fprintf(stderr, "%s: cannot write the pictures into %s and %s\n", argv[0], argv[1],
+                     argv[2]);
         return 1;
     }
     return 0;
