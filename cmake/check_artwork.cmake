@@ -1,8 +1,9 @@
 # Fails when the committed pictures differ from what the generator draws now.
-# Arguments: ARTGEN, ART_DIR, ART_FILES (names without .ppm), WORK_DIR.
+# Arguments: ARTGEN, ART_DIR, ART_FILES (names without .ppm), WORK_DIR, and EMULATOR, the
+# command that runs ARTGEN in a cross build (empty in a native one).
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-execute_process(COMMAND ${ARTGEN} ${WORK_DIR} RESULT_VARIABLE status)
+execute_process(COMMAND ${EMULATOR} ${ARTGEN} ${WORK_DIR} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "kelp_artgen failed: ${status}")
 endif()
