@@ -152,6 +152,34 @@ test-tsan:
 	    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	    ../kelp6000_tsan_tests --gtest_filter='$(TSAN_TESTS)'
 
+# ---- 64-bit ARM -----------------------------------------------------------------------
+
+# `make arm64`: the cross build for 64-bit ARM Linux (a small board's Debian), its unit tests
+# run here under qemu-aarch64. The arm64 packages it links are unpacked into a sysroot in
+# the build tree (made once, kept there); the build machine's own packages are untouched.
+ARMBUILD := build-arm64
+ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user
+ARM64_SYSROOT_PACKAGES := libsdl1.2-dev libgtest-dev libgmock-dev
+TEST_STEPS += test-arm64
+.PHONY: arm64 test-arm64
+arm64:
+	$(call need,$(BUILD_PACKAGES) $(ARM64_PACKAGES))
+	bash cmake/aarch64-sysroot.sh $(ARMBUILD) $(ARM64_SYSROOT_PACKAGES)
+	$(call configure,$(ARMBUILD),RelWithDebInfo,-DKELP_WERROR=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DKELP_ARM64_SYSROOT=$(CURDIR)/$(ARMBUILD)/sysroot)
+	cmake --build $(ARMBUILD) -j $(JOBS)
+	cd $(ARMBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+# The arm64 unit tests, and the arm64 build drawing the same frames as the native one.
+test-arm64: arm64
+	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_screenshots
+	@set -e; shots=$(ARMBUILD)/frames; rm -rf $$shots; mkdir -p $$shots/native $$shots/arm64; \
+	(cd $$shots/native && $(CURDIR)/$(TESTBUILD)/kelp6000_screenshots $(SCREENSHOT_TICKS)); \
+	(cd $$shots/arm64 && $(CURDIR)/$(ARMBUILD)/emulate $(CURDIR)/$(ARMBUILD)/kelp6000_screenshots $(SCREENSHOT_TICKS)); \
+	test -n "$$(ls $$shots/native)"; diff -r $$shots/native $$shots/arm64; \
+	echo "arm64 frames equal the native ones:" $$(ls $$shots/arm64)
+
 # ---- Longer runs -----------------------------------------------------------------------
 
 # The key-storm soak over three cycles under the sanitizers; `make test` runs one cycle.

@@ -1,10 +1,11 @@
 # Fails when the committed pictures differ from what the generator draws now.
 # Arguments: ARTGEN, ART_DIR, ART_FILES (names without .ppm), ICON_DIR, ICON_SIZES,
-# PNGTOPNM, WORK_DIR. The icons are committed as PNG: each is turned back into the
-# PPM the generator writes and compared byte for byte.
+# PNGTOPNM, WORK_DIR, and EMULATOR, the command that runs ARTGEN in a cross build (empty
+# in a native one). The icons are committed as PNG: each is turned back into the PPM the
+# generator writes and compared byte for byte.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/icons)
-execute_process(COMMAND ${ARTGEN} ${WORK_DIR} ${WORK_DIR}/icons RESULT_VARIABLE status)
+execute_process(COMMAND ${EMULATOR} ${ARTGEN} ${WORK_DIR} ${WORK_DIR}/icons RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "kelp_artgen failed: ${status}")
 endif()
