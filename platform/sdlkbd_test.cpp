@@ -98,7 +98,16 @@ TEST_F(SdlkbdPoll, KeepsTheLastKeyEventOfTheBatch)
          {key_event(SDL_KEYDOWN, 'a'), key_event(SDL_KEYDOWN, 'b'), key_event(SDL_KEYUP, 'a')},
          0,
          0},
-        {"right Control reads as \"1\"", {key_event(SDL_KEYDOWN, SDLK_RCTRL)}, 49, 0},
+        // Keys past the byte's range are no key: read as their low byte they
+        // would act as "1", space, "4", "8" or Escape.
+        {"right Control", {key_event(SDL_KEYDOWN, SDLK_RCTRL)}, 0, 0},
+        {"F2, F7, left Alt, right Super",
+         {key_event(SDL_KEYDOWN, SDLK_F2), key_event(SDL_KEYDOWN, SDLK_F7),
+          key_event(SDL_KEYDOWN, SDLK_LALT), key_event(SDL_KEYDOWN, SDLK_RSUPER)},
+         0,
+         0},
+        {"a held key, then F2", {key_event(SDL_KEYDOWN, 's'), key_event(SDL_KEYDOWN, SDLK_F2)}, 0, 0},
+        {"F2, then a key", {key_event(SDL_KEYDOWN, SDLK_F2), key_event(SDL_KEYDOWN, SDLK_DELETE)}, 127, 0},
         {"other events are dropped",
          {key_event(SDL_KEYDOWN, ' '), plain_event(SDL_MOUSEMOTION), plain_event(SDL_ACTIVEEVENT)},
          32,
