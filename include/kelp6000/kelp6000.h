@@ -20,6 +20,7 @@
 #include "array.h"
 #include "assets.h"
 #include "demo.h"
+#include "options.h"
 #include "stub.h"
 
 #endif
