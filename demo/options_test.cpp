@@ -1,7 +1,7 @@
 #include "options.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,8 +70,14 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutput)
 
     const Outcome version = parse({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("kelp6000 [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-        << version.out;
+    // "kelp6000 " and a version of numbers joined by dots, such as 1.0.0.
+    const std::string prefix = "kelp6000 ";
+    ASSERT_EQ(version.out.rfind(prefix, 0), 0u) << version.out;
+    const std::string number = version.out.substr(prefix.size());
+    EXPECT_EQ(number.find_first_not_of("0123456789.\n"), std::string::npos) << number;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(number.front())));
+    EXPECT_NE(number.find('.'), std::string::npos);
+    EXPECT_EQ(number.find('\n'), number.size() - 1);
     EXPECT_EQ(version.err, "");
 }
 

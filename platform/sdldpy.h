@@ -11,7 +11,7 @@ extern "C" {
 struct SDL_Surface;
 
 typedef struct Display {
-    int32_t width;
+    int32_t width; /* the frame size presents take; the window is this times sdldpy_zoom */
     int32_t height;
     int32_t depth; /* bits per pixel of the window surface */
 } Display;
