@@ -612,8 +612,8 @@ TEST_F(DemoStress, CaptureThatCannotBeStoredKeepsEveryFrameShown)
         const size_t written = before_room.size() + after_room.size();
         const int32_t first_failed = base + 6 + static_cast<int32_t>(before_room.size());
         EXPECT_EQ(told, "kelp6000: capture started: " + capture_file(base + 6) + "\n" +
-                            "kelp6000: capture: cannot write " + capture_file(first_failed) +
-                            ": " + std::strerror(c.reason) + "\n" +
+                            "kelp6000: capture: cannot write " + capture_file(first_failed) + ": " +
+                            std::strerror(c.reason) + "\n" +
                             "kelp6000: capture stopped: " + std::to_string(written) + " file" +
                             (written == 1 ? "" : "s") + " written\n");
         ASSERT_EQ(chdir(home.c_str()), 0);

@@ -178,7 +178,8 @@ TEST_F(FpsTest, HoldSleepsOneFramePeriodWithoutTicking)
         std::vector<uint32_t> slept;
     };
     // Unpaced runs raise the target until the period is under a millisecond.
-    const Case cases[] = {{50, {20}}, {0, {1000}}, {-3, {1000}}, {999, {1}}, {1001, {}}, {1000000, {}}};
+    const Case cases[] = {{50, {20}}, {0, {1000}}, {-3, {1000}},
+                          {999, {1}}, {1001, {}},  {1000000, {}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.target);
         fps_target = c.target;

@@ -107,7 +107,8 @@ SDL_Surface *open_window(int width, int height)
     SDL_WM_SetCaption("KELP6000", "KELP6000");
     sdldpy_double_buffered = (sdldpy_surface->flags & SDL_DOUBLEBUF) ? 1 : 0;
     if (placement.factor > 1) {
-        wide_row = static_cast<uint32_t *>(std::calloc(static_cast<size_t>(width) * placement.factor, 4));
+        wide_row =
+            static_cast<uint32_t *>(std::calloc(static_cast<size_t>(width) * placement.factor, 4));
         if (!wide_row) {
             sdldpy_error();
             placement.factor = 1;
@@ -127,8 +128,8 @@ template <int F> void widen_by(const uint32_t *src, uint32_t *dst, int n)
 }
 
 constexpr void (*widen_by_factor[])(const uint32_t *, uint32_t *, int) = {
-    nullptr,        widen_by<1>, widen_by<2>, widen_by<3>, widen_by<4>,
-    widen_by<5>,    widen_by<6>, widen_by<7>, widen_by<8>};
+    nullptr,     widen_by<1>, widen_by<2>, widen_by<3>, widen_by<4>,
+    widen_by<5>, widen_by<6>, widen_by<7>, widen_by<8>};
 
 // The first `count` pixels of the row enlarged `factor` times; a block cut by
 // the right edge keeps its part.

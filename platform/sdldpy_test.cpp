@@ -260,8 +260,8 @@ TEST_F(SdldpyTest, ScaledWindowShowsEachFramePixelAsABlock)
         for (int y = 0; y < window->h; ++y)
             for (int x = 0; x < window->w; ++x) {
                 const uint32_t p = frame->pixels[(y / scale) * 256 + x / scale];
-                const auto quantised = static_cast<uint8_t>(((p >> 16) & 0xE0) | ((p >> 11) & 0x1C) |
-                                                            ((p >> 6) & 0x03));
+                const auto quantised = static_cast<uint8_t>(((p >> 16) & 0xE0) |
+                                                            ((p >> 11) & 0x1C) | ((p >> 6) & 0x03));
                 ASSERT_EQ(shown[y * window->pitch + x], quantised) << x << ", " << y;
             }
 
@@ -298,7 +298,8 @@ TEST_F(SdldpyTest, ScaledPresentStopsAtTheSurfaceEdgeInsideABlock)
         sdldpy_present(display, frame);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                ASSERT_EQ(rgb_at(ts.surface, x, y), frame->pixels[(y / 3) * 256 + x / 3]) << x << ", " << y;
+                ASSERT_EQ(rgb_at(ts.surface, x, y), frame->pixels[(y / 3) * 256 + x / 3])
+                    << x << ", " << y;
         for (int y = 0; y < h; ++y)
             for (int i = w * bpp / 8; i < pitch; ++i)
                 ASSERT_EQ(ts.memory[y * pitch + i], guard) << "row " << y << " padding " << i;

@@ -60,8 +60,8 @@ int main(int argc, char **argv)
         fputs("window_last_image: the X server has no Composite extension\n", stderr);
         return 1;
     }
-    Window window = strcmp(argv[1], "root") == 0 ? DefaultRootWindow(dpy)
-                                                 : (Window)strtoul(argv[1], NULL, 0);
+    Window window =
+        strcmp(argv[1], "root") == 0 ? DefaultRootWindow(dpy) : (Window)strtoul(argv[1], NULL, 0);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(dpy, window, &attributes)) {
         fputs("window_last_image: no such window\n", stderr);
