@@ -226,8 +226,10 @@ bench:
 	    --benchmark_format=json --benchmark_out=$(BENCHBUILD)/bench.json --benchmark_out_format=json >/dev/null
 	python3 tools/paced_load.py $(BENCHBUILD)/kelp6000 $(BENCHBUILD)/kelp6000-paced \
 	    $(BENCH_PACED_SECONDS) $(BENCHBUILD)/paced.json
+	python3 tools/paced_load.py $(BENCHBUILD)/kelp6000 $(BENCHBUILD)/kelp6000-paced \
+	    $(BENCH_PACED_SECONDS) $(BENCHBUILD)/paced-scale3.json --scale 3
 	python3 tools/bench_report.py $(BENCHBUILD)/bench.json docs/PERFORMANCE.md \
-	    --before bench/before.json --paced $(BENCHBUILD)/paced.json
+	    --before bench/before.json --paced $(BENCHBUILD)/paced.json --paced $(BENCHBUILD)/paced-scale3.json
 	@cat docs/PERFORMANCE.md
 
 # ---- Pictures --------------------------------------------------------------------------

@@ -502,6 +502,36 @@ void BM_scene_credits_frame(benchmark::State &state)
     });
 }
 
+// The frame shown enlarged into a 32-bit window surface of 768 x 768 or 1024 x 1024, beside
+// memcpy of the enlarged picture's bytes. The display is opened at the scale; its surface
+// (the dummy driver's is paletted) is lent a 32-bit one of the window's size, as on X11.
+void present_enlarged(benchmark::State &state, int32_t scale)
+{
+    demo_ready();
+    const int32_t side = 256 * scale;
+    sdldpy_scale = scale;
+    sdldpy_set_mode(display, 256, 256);
+    SDL_Surface *window = sdldpy_surface;
+    SDL_Surface *deep = SDL_CreateRGBSurface(0, side, side, 32, 0xff0000, 0xff00, 0xff, 0);
+    sdldpy_surface = deep;
+    Image *frame = images(256).src.get();
+    paired(state, Anchor::memcpy, side, [&] { sdldpy_present(display, frame); });
+    sdldpy_surface = window;
+    SDL_FreeSurface(deep);
+    sdldpy_scale = 1;
+    sdldpy_set_mode(display, 256, 256);
+}
+
+void BM_sdldpy_present_x3(benchmark::State &state)
+{
+    present_enlarged(state, 3);
+}
+
+void BM_sdldpy_present_x4(benchmark::State &state)
+{
+    present_enlarged(state, 4);
+}
+
 } // namespace
 
 #define KELP_BENCH_ANCHOR(name) BENCHMARK(name)->Arg(256)->Arg(1024)
@@ -539,6 +569,8 @@ BENCHMARK(BM_startup_decode)->UseManualTime();
 BENCHMARK(BM_scene_bars_frame)->UseManualTime();
 BENCHMARK(BM_scene_sinebars_frame)->UseManualTime();
 BENCHMARK(BM_scene_credits_frame)->UseManualTime();
+BENCHMARK(BM_sdldpy_present_x3)->UseManualTime();
+BENCHMARK(BM_sdldpy_present_x4)->UseManualTime();
 
 int main(int argc, char **argv)
 {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +118,46 @@ void scene_sinebars_startup()
     raster_resize(background, 2 * screen->height);
 }
 
+// The capture run under way: from the first frame written after "s" to the
+// "s" that stops it (or the program's end). The user hears of its start, its
+// first failure and its end on standard error, never once per frame.
+struct CaptureRun {
+    bool running;
+    bool failure_told;
+    int32_t written;
+};
+CaptureRun capture_run = {};
+
+void capture_frame()
+{
+    // Numbered by the tick count, so captures never restart at 0.
+    std::snprintf(capture_name, sizeof capture_name, "KELP6000-%05d.ppm", fps_frames);
+    if (!capture_run.running) {
+        capture_run = {true, false, 0};
+        std::fprintf(stderr, "kelp6000: capture started: %s\n", capture_name);
+    }
+    errno = 0;
+    if (img_write_ppm(screen, capture_name)) {
+        ++capture_run.written;
+        return;
+    }
+    // The frame is still shown; capture goes on and may succeed again.
+    if (!capture_run.failure_told) {
+        capture_run.failure_told = true;
+        std::fprintf(stderr, "kelp6000: capture: cannot write %s: %s\n", capture_name,
+                     errno ? std::strerror(errno) : "write failed");
+    }
+}
+
+void capture_stopped()
+{
+    if (!capture_run.running)
+        return;
+    capture_run.running = false;
+    std::fprintf(stderr, "kelp6000: capture stopped: %d file%s written\n", capture_run.written,
+                 capture_run.written == 1 ? "" : "s");
+}
+
 void report_no_window()
 {
     const char *name = std::getenv("DISPLAY");
@@ -178,6 +219,7 @@ void demo_init(void)
 
 void demo_shutdown(void)
 {
+    capture_stopped();
     demo_fade_out();
     img_free(&logo_gold);
     img_free(&logo_cutout);
@@ -198,11 +240,13 @@ void demo_shutdown(void)
 
 void demo_fade_out(void)
 {
-    // Not paced and not polled: it runs at presentation speed, and keys pressed
-    // meanwhile wait in SDL's queue for the next scene's first frame.
+    // Each step stays on the screen for a frame period, or a display would show
+    // none of them; no tick is counted and no key polled: keys pressed meanwhile
+    // wait in SDL's queue for the next scene's first frame.
     for (int step = 0; step < 32; ++step) {
         img_fade(screen, 8);
         sdldpy_present(display, screen);
+        fps_hold();
     }
 }
 
@@ -212,18 +256,16 @@ void demo_end_frame(void)
     fps_wait();
     if (overlay_flags & 1)
         font_draw_hex8(hex_font, static_cast<uint8_t>(fps_measured), 0, 0, screen);
-    if (capture_on) {
-        // Numbered by the tick count, so captures never restart at 0. A file
-        // that cannot be written is skipped; the frame is still shown.
-        std::snprintf(capture_name, sizeof capture_name, "KELP6000-%05d.ppm", fps_frames);
-        img_write_ppm(screen, capture_name);
-    }
+    if (capture_on)
+        capture_frame();
     sdldpy_present(display, screen);
     sdlkbd_poll(keyboard);
     if (keyboard) {
         demo_handle_key(keyboard->keys[0]);
         keyboard->keys[0] = 0;
     }
+    if (!capture_on)
+        capture_stopped();
     // The window's close button (and SIGINT or SIGTERM, which SDL turns into
     // the same request) quits as "q" does.
     if (sdlkbd_quit) {

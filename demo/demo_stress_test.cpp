@@ -532,6 +532,7 @@ TEST_F(DemoStress, CaptureThatCannotBeStoredKeepsEveryFrameShown)
         const char *what;
         std::function<std::string(DemoStress &)> prepare; // the directory, or "" to skip
         bool some_fit;
+        int reason; // the error the user is told of
     };
     const Case cases[] = {
         {"a directory removed while the program runs",
@@ -541,11 +542,12 @@ TEST_F(DemoStress, CaptureThatCannotBeStoredKeepsEveryFrameShown)
                  return "";
              return ".";
          },
-         false},
+         false, ENOENT},
         {"a read-only filesystem",
-         [](DemoStress &t) { return t.mount_tmpfs("read-only", MS_RDONLY, "size=1m"); }, false},
+         [](DemoStress &t) { return t.mount_tmpfs("read-only", MS_RDONLY, "size=1m"); }, false,
+         EROFS},
         {"a filesystem that fills up",
-         [](DemoStress &t) { return t.mount_tmpfs("full", 0, "size=1m"); }, true},
+         [](DemoStress &t) { return t.mount_tmpfs("full", 0, "size=1m"); }, true, ENOSPC},
     };
     std::string not_run;
     for (const Case &c : cases) {
@@ -556,6 +558,8 @@ TEST_F(DemoStress, CaptureThatCannotBeStoredKeepsEveryFrameShown)
             continue;
         }
         ASSERT_EQ(chdir(dir.c_str()), 0);
+        // The quit of the case before left capture on.
+        capture_on = 0;
         // Capture from frame 6 on; at frame 100 the files so far are removed,
         // which makes room again on the full filesystem.
         const int32_t base = fps_frames;
@@ -579,7 +583,10 @@ TEST_F(DemoStress, CaptureThatCannotBeStoredKeepsEveryFrameShown)
             if (frame == 150)
                 send({key_event('q')});
         };
-        ASSERT_EQ(demo_main(), 1);
+        testing::internal::CaptureStderr();
+        const int status = demo_main();
+        const std::string told = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(status, 1);
         std::vector<int32_t> every(150);
         for (int32_t i = 0; i < 150; ++i)
             every[i] = i + 1;
@@ -600,6 +607,15 @@ TEST_F(DemoStress, CaptureThatCannotBeStoredKeepsEveryFrameShown)
                 EXPECT_EQ(size_of(after_room[i]), 196623);
             }
         }
+        // One line as capture starts, one for the first file that failed (not one
+        // per frame, though later files fail too), one at the end with the count.
+        const size_t written = before_room.size() + after_room.size();
+        const int32_t first_failed = base + 6 + static_cast<int32_t>(before_room.size());
+        EXPECT_EQ(told, "kelp6000: capture started: " + capture_file(base + 6) + "\n" +
+                            "kelp6000: capture: cannot write " + capture_file(first_failed) + ": " +
+                            std::strerror(c.reason) + "\n" +
+                            "kelp6000: capture stopped: " + std::to_string(written) + " file" +
+                            (written == 1 ? "" : "s") + " written\n");
         ASSERT_EQ(chdir(home.c_str()), 0);
         on_present = nullptr;
     }
@@ -635,6 +651,11 @@ TEST_F(DemoStress, PacerHoldsFiftyFramesASecondAcrossTheClockWrap)
     EXPECT_TRUE(wrapped);
     EXPECT_EQ(rates, std::vector<int32_t>(rates.size(), 50));
     EXPECT_GE(rates.size(), 10u);
+    // Besides the pacer's sleeps, each of the 32 steps of the opening and the
+    // closing fade is held for one 20 ms frame period.
+    const auto holds = std::count(sleeps_ms.begin(), sleeps_ms.end(), 20u);
+    EXPECT_EQ(holds, 64);
+    sleeps_ms.erase(std::remove(sleeps_ms.begin(), sleeps_ms.end(), 20u), sleeps_ms.end());
     EXPECT_LE(*std::max_element(sleeps_ms.begin(), sleeps_ms.end()), 13u);
 }
 

@@ -67,3 +67,11 @@ void fps_wait(void)
     if (fps_sleep_us > 0)
         fps_delay(static_cast<uint32_t>(fps_sleep_us / 1000));
 }
+
+void fps_hold(void)
+{
+    // The tick's own rule for a target below 1, without storing it: holding is not a tick.
+    const int32_t period_us = 1000000 / (fps_target < 1 ? 1 : fps_target);
+    if (period_us >= 1000)
+        fps_delay(static_cast<uint32_t>(period_us / 1000));
+}

@@ -23,6 +23,10 @@ extern void (*fps_delay)(uint32_t ms);
 int32_t fps_tick(void);
 void fps_wait(void);
 uint32_t fps_now_us(void); /* SDL_GetTicks() x 1000, wrapping at 2^32 */
+/* Sleeps one frame period of fps_target (whole milliseconds, through fps_delay)
+ * without counting a frame or touching the credit: keeps a picture shown between
+ * paced frames, such as a fade step, on the screen as long as a frame. */
+void fps_hold(void);
 
 #ifdef __cplusplus
 }

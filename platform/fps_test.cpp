@@ -171,4 +171,31 @@ TEST_F(FpsTest, StallLongerThanHalfTheClockIsOneLongFrame)
     EXPECT_EQ(fps_window_frames, 1);
 }
 
+TEST_F(FpsTest, HoldSleepsOneFramePeriodWithoutTicking)
+{
+    struct Case {
+        int32_t target;
+        std::vector<uint32_t> slept;
+    };
+    // Unpaced runs raise the target until the period is under a millisecond.
+    const Case cases[] = {{50, {20}}, {0, {1000}}, {-3, {1000}},
+                          {999, {1}}, {1001, {}},  {1000000, {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target);
+        fps_target = c.target;
+        fps_frames = 7;
+        fps_sleep_us = 15000;
+        fps_frame_us = 5000;
+        fps_period_us = 20000;
+        delays.clear();
+        fps_hold();
+        EXPECT_EQ(delays, c.slept);
+        EXPECT_EQ(fps_target, c.target);
+        EXPECT_EQ(fps_frames, 7);
+        EXPECT_EQ(fps_sleep_us, 15000);
+        EXPECT_EQ(fps_frame_us, 5000);
+        EXPECT_EQ(fps_period_us, 20000);
+    }
+}
+
 } // namespace

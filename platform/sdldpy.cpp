@@ -1,6 +1,7 @@
 #include "sdldpy.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,9 @@ uint8_t sdldpy_dump_frames = 0;
 int32_t sdldpy_dump_count = 0;
 char sdldpy_dump_name[32];
 uint8_t sdldpy_verbose = 0;
+int32_t sdldpy_scale = 1;
+uint8_t sdldpy_fullscreen = 0;
+int32_t sdldpy_zoom = 1;
 
 namespace
 {
@@ -45,32 +49,100 @@ void show(SDL_Surface *s)
         SDL_UpdateRect(s, 0, 0, 0, 0);
 }
 
+// Where frames go on the window surface: each pixel a factor x factor block,
+// the picture's top-left corner at (x, y).
+struct Placement {
+    int factor;
+    int x;
+    int y;
+};
+Placement placement = {1, 0, 0};
+// One enlarged frame row, for surfaces whose format needs converting: allocated
+// with the mode, so that presenting allocates nothing.
+uint32_t *wide_row = nullptr;
+
+int requested_scale()
+{
+    if (sdldpy_scale >= 1 && sdldpy_scale <= 8)
+        return sdldpy_scale;
+    sdldpy_error();
+    return 1;
+}
+
+SDL_Surface *open_full_screen(int width, int height, int scale)
+{
+    const uint32_t flags = sdldpy_video_flags | SDL_FULLSCREEN;
+    // 0 x 0 asks for the desktop's own size; a driver that knows none gets the window's.
+    SDL_Surface *s = SDL_SetVideoMode(0, 0, 0, flags);
+    if (!s)
+        s = SDL_SetVideoMode(width * scale, height * scale, 0, flags);
+    if (!s)
+        return nullptr;
+    const int fit = width > 0 && height > 0 ? std::min(s->w / width, s->h / height) : 1;
+    const int factor = std::max(1, std::min(scale, fit));
+    placement = {factor, std::max(0, (s->w - width * factor) / 2),
+                 std::max(0, (s->h - height * factor) / 2)};
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    SDL_ShowCursor(SDL_DISABLE);
+    return s;
+}
+
 SDL_Surface *open_window(int width, int height)
 {
     if (sdldpy_surface)
         SDL_FreeSurface(sdldpy_surface);
-    sdldpy_surface = SDL_SetVideoMode(width, height, 0, sdldpy_video_flags);
-    if (sdldpy_surface) {
-        SDL_WM_SetCaption("KELP6000", "KELP6000");
-        sdldpy_double_buffered = (sdldpy_surface->flags & SDL_DOUBLEBUF) ? 1 : 0;
+    std::free(wide_row);
+    wide_row = nullptr;
+    placement = {1, 0, 0};
+    sdldpy_zoom = 1;
+    const int scale = requested_scale();
+    if (sdldpy_fullscreen) {
+        sdldpy_surface = open_full_screen(width, height, scale);
+    } else {
+        sdldpy_surface = SDL_SetVideoMode(width * scale, height * scale, 0, sdldpy_video_flags);
+        placement.factor = scale;
     }
+    if (!sdldpy_surface)
+        return nullptr;
+    SDL_WM_SetCaption("KELP6000", "KELP6000");
+    sdldpy_double_buffered = (sdldpy_surface->flags & SDL_DOUBLEBUF) ? 1 : 0;
+    if (placement.factor > 1) {
+        wide_row =
+            static_cast<uint32_t *>(std::calloc(static_cast<size_t>(width) * placement.factor, 4));
+        if (!wide_row) {
+            sdldpy_error();
+            placement.factor = 1;
+        }
+    }
+    sdldpy_zoom = placement.factor;
     return sdldpy_surface;
 }
 
-// Row by row, so that a surface whose rows are longer than the frame's (or which
-// is smaller than the frame) is never written past its own memory.
-void copy_rows(SDL_Surface *s, const Image *img)
+// Widens a row: every source pixel F times. A fixed F lets the compiler turn the
+// inner loop into vector shuffles.
+template <int F> void widen_by(const uint32_t *src, uint32_t *dst, int n)
 {
-    const int w = img->width < s->w ? img->width : s->w;
-    const int h = img->height < s->h ? img->height : s->h;
-    if (SDL_LockSurface(s) < 0)
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < F; ++k)
+            dst[i * F + k] = src[i];
+}
+
+constexpr void (*widen_by_factor[])(const uint32_t *, uint32_t *, int) = {
+    nullptr,     widen_by<1>, widen_by<2>, widen_by<3>, widen_by<4>,
+    widen_by<5>, widen_by<6>, widen_by<7>, widen_by<8>};
+
+// The first `count` pixels of the row enlarged `factor` times; a block cut by
+// the right edge keeps its part.
+void widen(const uint32_t *src, uint32_t *dst, int count, int factor)
+{
+    if (factor == 1) {
+        std::memcpy(dst, src, static_cast<size_t>(count) * 4);
         return;
-    auto *rows = static_cast<uint8_t *>(s->pixels);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(rows + static_cast<size_t>(y) * s->pitch,
-                    img->pixels + static_cast<size_t>(y) * img->width,
-                    static_cast<size_t>(w) * sizeof(uint32_t));
-    SDL_UnlockSurface(s);
+    }
+    const int whole = count / factor;
+    widen_by_factor[factor](src, dst, whole);
+    for (int j = whole * factor; j < count; ++j)
+        dst[j] = src[whole];
 }
 
 // The quantised colour (3 bits red, 3 green, 2 blue) a frame pixel falls in.
@@ -111,35 +183,25 @@ void build_palette_map(SDL_PixelFormat *f, uint8_t map[256])
     }
 }
 
-// Converts a frame into a surface of any other format, row by row inside the
-// surface. SDL's own blit is not used for this: the 32-to-8-bit blit of the SDL
-// 1.2 build on Debian fills the whole target with the first source pixel.
-void convert_rows(SDL_Surface *s, const Image *img)
+// Writes frame pixels in a surface format other than the frame's own. SDL's own
+// blit is not used for this: the 32-to-8-bit blit of the SDL 1.2 build on
+// Debian fills the whole target with the first source pixel.
+class Converter
 {
-    SDL_PixelFormat *f = s->format;
-    const int w = img->width < s->w ? img->width : s->w;
-    const int h = img->height < s->h ? img->height : s->h;
-    uint8_t palette_map[256];
-    bool identity = false;
-    if (f->palette) {
-        build_palette_map(f, palette_map);
-        // SDL's own 8-bit palette is the quantised colours in order: no lookup is needed.
-        identity = true;
-        for (int i = 0; i < 256; ++i)
-            identity = identity && palette_map[i] == i;
+  public:
+    explicit Converter(SDL_PixelFormat *format) : f(format)
+    {
+        if (f->palette) {
+            build_palette_map(f, palette_map);
+            // SDL's own 8-bit palette is the quantised colours in order: no lookup is needed.
+            identity = true;
+            for (int i = 0; i < 256; ++i)
+                identity = identity && palette_map[i] == i;
+        }
     }
-    const uint32_t rloss = f->Rloss, gloss = f->Gloss, bloss = f->Bloss;
-    const uint32_t rshift = f->Rshift, gshift = f->Gshift, bshift = f->Bshift;
-    if (SDL_LockSurface(s) < 0)
-        return;
-    auto value = [=](uint32_t p) {
-        return (((p >> 16) & 0xFF) >> rloss) << rshift | (((p >> 8) & 0xFF) >> gloss) << gshift |
-               ((p & 0xFF) >> bloss) << bshift;
-    };
-    auto *rows = static_cast<uint8_t *>(s->pixels);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t *src = img->pixels + static_cast<size_t>(y) * img->width;
-        uint8_t *dst = rows + static_cast<size_t>(y) * s->pitch;
+
+    void row(const uint32_t *src, uint8_t *dst, int w) const
+    {
         switch (f->BytesPerPixel) {
         case 1:
             if (f->palette && identity) {
@@ -181,6 +243,53 @@ void convert_rows(SDL_Surface *s, const Image *img)
             break;
         }
     }
+
+  private:
+    uint32_t value(uint32_t p) const
+    {
+        return (((p >> 16) & 0xFF) >> f->Rloss) << f->Rshift |
+               (((p >> 8) & 0xFF) >> f->Gloss) << f->Gshift | ((p & 0xFF) >> f->Bloss) << f->Bshift;
+    }
+
+    SDL_PixelFormat *f;
+    uint8_t palette_map[256] = {};
+    bool identity = false;
+};
+
+// Draws the frame at its placement, row by row inside the surface, so that a
+// surface whose rows are longer than the picture's, or which is smaller than
+// it, is never written past its own memory. Each frame row is written once,
+// enlarged, and its block's other rows are copies of it.
+void draw_frame(SDL_Surface *s, const Image *img)
+{
+    const int factor = placement.factor;
+    const int w = std::min(img->width * factor, s->w - placement.x);
+    const int h = std::min(img->height * factor, s->h - placement.y);
+    if (w <= 0 || h <= 0)
+        return;
+    const bool words = holds_frame_words(s);
+    const Converter converter(s->format);
+    if (SDL_LockSurface(s) < 0)
+        return;
+    const size_t bytes_per_pixel = s->format->BytesPerPixel;
+    const size_t row_bytes = static_cast<size_t>(w) * bytes_per_pixel;
+    uint8_t *origin = static_cast<uint8_t *>(s->pixels) +
+                      static_cast<size_t>(placement.y) * s->pitch + placement.x * bytes_per_pixel;
+    for (int y = 0; y * factor < h; ++y) {
+        const uint32_t *src = img->pixels + static_cast<size_t>(y) * img->width;
+        uint8_t *first = origin + static_cast<size_t>(y) * factor * s->pitch;
+        if (words) {
+            widen(src, reinterpret_cast<uint32_t *>(first), w, factor);
+        } else if (factor == 1) {
+            converter.row(src, first, w);
+        } else {
+            widen(src, wide_row, w, factor);
+            converter.row(wide_row, first, w);
+        }
+        const int copies = std::min(factor, h - y * factor);
+        for (int k = 1; k < copies; ++k)
+            std::memcpy(first + static_cast<size_t>(k) * s->pitch, first, row_bytes);
+    }
     SDL_UnlockSurface(s);
 }
 
@@ -192,10 +301,7 @@ void put_frame(Image *img)
         sdldpy_error();
         return;
     }
-    if (holds_frame_words(s))
-        copy_rows(s, img);
-    else
-        convert_rows(s, img);
+    draw_frame(s, img);
     show(s);
 }
 
@@ -349,6 +455,10 @@ void sdldpy_destroy(Display **d)
     if (sdldpy_surface)
         SDL_FreeSurface(sdldpy_surface);
     sdldpy_surface = nullptr;
+    std::free(wide_row);
+    wide_row = nullptr;
+    placement = {1, 0, 0};
+    sdldpy_zoom = 1;
     std::free(*d);
     *d = nullptr;
     sdldpy_display = nullptr;

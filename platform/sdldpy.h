@@ -11,7 +11,7 @@ extern "C" {
 struct SDL_Surface;
 
 typedef struct Display {
-    int32_t width;
+    int32_t width; /* the frame size presents take; the window is this times sdldpy_zoom */
     int32_t height;
     int32_t depth; /* bits per pixel of the window surface */
 } Display;
@@ -23,6 +23,14 @@ extern int sdldpy_double_buffered;         /* 1: SDL_Flip, 0: SDL_UpdateRect */
 extern uint8_t sdldpy_dump_frames;         /* non-zero: every present writes frame-%05d.ppm */
 extern int32_t sdldpy_dump_count;          /* frames dumped so far */
 extern char sdldpy_dump_name[32];
+/* How frames are shown, read whenever the window opens. The frame (the
+ * record's width and height) keeps its size; only the picture on the screen is
+ * enlarged, each frame pixel becoming a block of one colour. */
+extern int32_t sdldpy_scale;      /* 1 to 8: the window is the frame enlarged that many times */
+extern uint8_t sdldpy_fullscreen; /* non-zero: full screen at the desktop's size, the frame
+                                   * enlarged by the largest factor that fits (at most
+                                   * sdldpy_scale), centred on black, the pointer hidden */
+extern int32_t sdldpy_zoom;       /* the factor the open window enlarges by; 1 when none is open */
 /* Set to 1 to have refused calls print "SDLDPY error". */
 extern uint8_t sdldpy_verbose;
 

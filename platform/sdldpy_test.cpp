@@ -88,6 +88,8 @@ class SdldpyTest : public ::testing::Test
         sdldpy_surface = window; // tests may have put their own surface in its place
         sdldpy_verbose = 0;
         sdldpy_dump_frames = 0;
+        sdldpy_scale = 1;
+        sdldpy_fullscreen = 0;
         if (sdldpy_display)
             sdldpy_destroy(&sdldpy_display);
     }
@@ -227,6 +229,131 @@ TEST_F(SdldpyTest, PresentConvertsSurfacesOfOtherFormats)
         EXPECT_TRUE(ts.tail_intact(static_cast<size_t>(c.pitch) * 256));
         img_free(&frame);
     }
+}
+
+// Opens the display again as the settings now say.
+Display *reopen(Display *&display, SDL_Surface *&window)
+{
+    sdldpy_destroy(&display);
+    display = sdldpy_create();
+    window = sdldpy_surface;
+    return display;
+}
+
+TEST_F(SdldpyTest, ScaledWindowShowsEachFramePixelAsABlock)
+{
+    Image *frame = pattern_frame(256, 256);
+    for (int scale : {2, 3, 8}) {
+        SCOPED_TRACE(scale);
+        sdldpy_scale = scale;
+        ASSERT_NE(reopen(display, window), nullptr);
+        // The frame keeps its size; the window is the enlarged picture.
+        EXPECT_EQ(display->width, 256);
+        EXPECT_EQ(display->height, 256);
+        EXPECT_EQ(sdldpy_zoom, scale);
+        ASSERT_EQ(window->w, 256 * scale);
+        ASSERT_EQ(window->h, 256 * scale);
+
+        // The dummy driver's paletted window, through the conversion.
+        sdldpy_present(display, frame);
+        const auto *shown = static_cast<const uint8_t *>(window->pixels);
+        for (int y = 0; y < window->h; ++y)
+            for (int x = 0; x < window->w; ++x) {
+                const uint32_t p = frame->pixels[(y / scale) * 256 + x / scale];
+                const auto quantised = static_cast<uint8_t>(((p >> 16) & 0xE0) |
+                                                            ((p >> 11) & 0x1C) | ((p >> 6) & 0x03));
+                ASSERT_EQ(shown[y * window->pitch + x], quantised) << x << ", " << y;
+            }
+
+        // A frame-format surface with padded rows, written directly.
+        const int side = 256 * scale, pitch = side * 4 + 12;
+        TestSurface ts(side, side, 32, pitch, 0xFF0000, 0xFF00, 0xFF);
+        use(ts.surface);
+        sdldpy_present(display, frame);
+        for (int y = 0; y < side; ++y) {
+            const auto *row = reinterpret_cast<const uint32_t *>(ts.memory.data() + y * pitch);
+            for (int x = 0; x < side; ++x)
+                ASSERT_EQ(row[x], frame->pixels[(y / scale) * 256 + x / scale]) << x << ", " << y;
+            for (int i = side * 4; i < pitch; ++i)
+                ASSERT_EQ(ts.memory[y * pitch + i], guard) << "row " << y << " padding " << i;
+        }
+        EXPECT_TRUE(ts.tail_intact(static_cast<size_t>(pitch) * side));
+        use(window);
+    }
+    img_free(&frame);
+}
+
+TEST_F(SdldpyTest, ScaledPresentStopsAtTheSurfaceEdgeInsideABlock)
+{
+    // 100 is not a multiple of 3: the last block of each row is cut after one pixel,
+    // and the last block of rows after one row.
+    sdldpy_scale = 3;
+    ASSERT_NE(reopen(display, window), nullptr);
+    Image *frame = pattern_frame(256, 256);
+    for (int bpp : {32, 24}) {
+        SCOPED_TRACE(bpp);
+        const int w = 100, h = 7, pitch = w * bpp / 8 + 4;
+        TestSurface ts(w, h, bpp, pitch, 0xFF0000, 0xFF00, 0xFF);
+        use(ts.surface);
+        sdldpy_present(display, frame);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(rgb_at(ts.surface, x, y), frame->pixels[(y / 3) * 256 + x / 3])
+                    << x << ", " << y;
+        for (int y = 0; y < h; ++y)
+            for (int i = w * bpp / 8; i < pitch; ++i)
+                ASSERT_EQ(ts.memory[y * pitch + i], guard) << "row " << y << " padding " << i;
+        EXPECT_TRUE(ts.tail_intact(static_cast<size_t>(pitch) * h));
+    }
+    use(window);
+    img_free(&frame);
+}
+
+TEST_F(SdldpyTest, ScaleOutsideOneToEightOpensTheFrameSizedWindow)
+{
+    for (int scale : {0, -1, 9}) {
+        SCOPED_TRACE(scale);
+        sdldpy_scale = scale;
+        ASSERT_NE(reopen(display, window), nullptr);
+        EXPECT_EQ(window->w, 256);
+        EXPECT_EQ(sdldpy_zoom, 1);
+    }
+}
+
+TEST_F(SdldpyTest, FullScreenCentresTheLargestFactorThatFitsOnBlack)
+{
+    // The dummy driver's full screen keeps the current mode's size, 256 x 256.
+    sdldpy_fullscreen = 1;
+    sdldpy_scale = 2;
+    ASSERT_NE(reopen(display, window), nullptr);
+    EXPECT_TRUE(window->flags & SDL_FULLSCREEN);
+    ASSERT_EQ(window->w, 256);
+    EXPECT_EQ(sdldpy_zoom, 1); // 2 was allowed, 1 fits
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+    // A 100 x 60 frame: 2 fits (3 would too across, not down), centred with
+    // borders of 28 and 68 pixels.
+    sdldpy_scale = 3;
+    ASSERT_EQ(sdldpy_set_mode(display, 100, 60), 8);
+    window = sdldpy_surface;
+    EXPECT_EQ(sdldpy_zoom, 2);
+    Image *frame = img_create();
+    img_resize(frame, 100, 60);
+    for (int i = 0; i < 100 * 60; ++i)
+        frame->pixels[i] = 0xFFFFFF;
+    const auto *shown = static_cast<const uint8_t *>(window->pixels);
+    for (int i = 0; i < window->pitch * window->h; ++i)
+        ASSERT_EQ(shown[i], SDL_MapRGB(window->format, 0, 0, 0)) << "byte " << i << " not black";
+    // Presents leave the borders to themselves.
+    std::memset(window->pixels, 0x55, static_cast<size_t>(window->pitch) * window->h);
+    sdldpy_present(display, frame);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const bool inside = x >= 28 && x < 228 && y >= 68 && y < 188;
+            ASSERT_EQ(shown[y * window->pitch + x], inside ? 0xFF : 0x55) << x << ", " << y;
+        }
+    img_free(&frame);
+    SDL_ShowCursor(SDL_ENABLE);
 }
 
 TEST_F(SdldpyTest, PresentToThePalettedWindowOfTheDummyDriverShowsTheFrame)

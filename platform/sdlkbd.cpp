@@ -43,7 +43,10 @@ void sdlkbd_poll(Keyboard *kb)
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_KEYDOWN:
-            kb->keys[0] = static_cast<uint8_t>(event.key.keysym.sym);
+            // A symbol past the byte (function keys, modifiers) is no key: its low
+            // byte would read as an unrelated key of the table.
+            kb->keys[0] =
+                event.key.keysym.sym < 256 ? static_cast<uint8_t>(event.key.keysym.sym) : 0;
             break;
         case SDL_KEYUP:
             kb->keys[0] = 0;

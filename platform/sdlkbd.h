@@ -6,8 +6,9 @@ extern "C" {
 #endif
 
 typedef struct Keyboard {
-    /* 8 bytes; keys[0] is the low byte of the SDL key symbol of the last key
-     * pressed, 0 after a key-up or once the consumer has cleared it. */
+    /* 8 bytes; keys[0] is the SDL key symbol of the last key pressed, 0 after
+     * a key-up, after a key whose symbol is 256 or above, or once the consumer
+     * has cleared it. */
     uint8_t *keys;
 } Keyboard;
 

@@ -15,11 +15,17 @@
 //                                         given the frame before, or -
 //   frame_check faded FRAME PICTURE       the step counts 0 to 32 for which
 //                                         PICTURE is FRAME faded by 8 per step
+//   frame_check enlarged FACTOR X Y PICTURE FILE...
+//                                         the FILEs that PICTURE shows enlarged
+//                                         FACTOR times with its top left at X, Y;
+//                                         fails unless every FACTOR x FACTOR block
+//                                         there is one colour and all else black
 #include "img.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -463,6 +469,46 @@ int faded(char **argv)
     return 0;
 }
 
+int enlarged(int count, char **argv)
+{
+    const int factor = std::atoi(argv[0]), left = std::atoi(argv[1]), top = std::atoi(argv[2]);
+    Image *picture = img_read_ppm(argv[3]);
+    const int side = size * factor;
+    if (!picture || factor < 1 || left < 0 || top < 0 || picture->width < left + side ||
+        picture->height < top + side) {
+        std::fprintf(stderr, "frame_check: %s holds no %d x %d picture at %d, %d\n", argv[3], side,
+                     side, left, top);
+        return 2;
+    }
+    Image *shrunk = img_create();
+    img_resize(shrunk, size, size);
+    int status = 0;
+    for (int y = 0; y < picture->height && !status; ++y)
+        for (int x = 0; x < picture->width && !status; ++x) {
+            const uint32_t p = picture->pixels[y * picture->width + x];
+            const int fx = x - left, fy = y - top;
+            if (fx < 0 || fy < 0 || fx >= side || fy >= side) {
+                if (p != 0) {
+                    std::printf("not black outside the picture at %d, %d\n", x, y);
+                    status = 1;
+                }
+            } else if (fx % factor == 0 && fy % factor == 0) {
+                shrunk->pixels[fy / factor * size + fx / factor] = p;
+            } else if (p != shrunk->pixels[fy / factor * size + fx / factor]) {
+                std::printf("the block at %d, %d is not one colour\n", x, y);
+                status = 1;
+            }
+        }
+    for (int i = 4; i < count && !status; ++i) {
+        const Frame frame(argv[i]);
+        if (std::memcmp(frame.image->pixels, shrunk->pixels, size * size * 4) == 0)
+            std::puts(argv[i]);
+    }
+    img_free(&picture);
+    img_free(&shrunk);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -479,8 +525,11 @@ int main(int argc, char **argv)
         return background(count, argv + 2);
     if (command == "faded" && count == 2)
         return faded(argv + 2);
+    if (command == "enlarged" && count >= 4)
+        return enlarged(count, argv + 2);
     std::fputs("usage: frame_check scene FILE... | overlay SHEET FILE... | alpha FILE... | "
-               "background ALPHA FILE... | faded FRAME PICTURE\n",
+               "background ALPHA FILE... | faded FRAME PICTURE | "
+               "enlarged FACTOR X Y PICTURE FILE...\n",
                stderr);
     return 2;
 }

@@ -95,18 +95,12 @@ else
         { cat "$work/dpkg.log"; fail "dpkg -i"; }
     [ "$(man -w kelp6000)" = /usr/share/man/man6/kelp6000.6.gz ] || fail "man -w kelp6000: $(man -w kelp6000 2>&1)"
     [ "$(man -w kelp6000-sound)" = /usr/share/man/man1/kelp6000-sound.1.gz ] || fail "man -w kelp6000-sound"
-    # MERGE(watch): switch on when the command line lands (kelp6000 --version).
-    version_option=no
-    if [ "$version_option" = yes ]; then
-        [ "$(kelp6000 --version)" = "kelp6000 $version" ] || fail "kelp6000 --version: $(kelp6000 --version 2>&1)"
-    else
-        # Until then: the installed demo starts, finds its libraries and, with no
-        # display, says so and exits 2.
-        status=0
-        env -u DISPLAY -u SDL_VIDEODRIVER kelp6000 2>"$work/demo.err" || status=$?
-        [ "$status" = 2 ] && grep -q "no display" "$work/demo.err" ||
-            fail "the installed kelp6000 without a display exited $status: $(cat "$work/demo.err")"
-    fi
+    [ "$(kelp6000 --version)" = "kelp6000 $version" ] || fail "kelp6000 --version: $(kelp6000 --version 2>&1)"
+    # The installed demo finds its libraries and, with no display, says so and exits 2.
+    status=0
+    env -u DISPLAY -u SDL_VIDEODRIVER kelp6000 2>"$work/demo.err" || status=$?
+    [ "$status" = 2 ] && grep -q "no display" "$work/demo.err" ||
+        fail "the installed kelp6000 without a display exited $status: $(cat "$work/demo.err")"
     kelp6000-sound --help | grep -q "usage: kelp6000-sound" || fail "kelp6000-sound --help"
 
     cat >"$work/use.c" <<'C'

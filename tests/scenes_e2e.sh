@@ -21,22 +21,6 @@ watch_window() {
     fail "$1: cannot watch the window: $(cat "$work/$1/watch")"
 }
 
-# hold NAME KEY: holds KEY down until the program must have polled it, which a
-# busy machine can delay past any fixed time: until it has captured two frames
-# since the key went down (the second is written after the first one's poll),
-# or has ended.
-hold() {
-    timeout -s KILL 5 xdotool keydown --window "$window" "$2" 2>/dev/null
-    local files=("$work/$1"/KELP6000-*.ppm)
-    local before=${#files[@]}
-    for _ in $(seq 500); do
-        files=("$work/$1"/KELP6000-*.ppm)
-        [ ${#files[@]} -ge $((before + 2)) ] || [ -s "$work/$1/status" ] && break
-        sleep 0.02
-    done
-    timeout -s KILL 5 xdotool keyup --window "$window" "$2" 2>/dev/null
-}
-
 # quit NAME: "q" ends the program with status 1, after fading the last frame
 # out: what the window showed last is that frame (captured, as capture stays on
 # to the end) lowered by 8 per channel in each of 32 steps. As the program
@@ -49,8 +33,11 @@ quit() {
     [ "$status" = 1 ] || fail "$1: \"q\" gave exit status $status: $(head -c 300 "$work/$1/err")"
     wait "$watcher" || fail "$1: the window's last picture was not kept: $(cat "$work/$1/watch")"
     [ ! -s "$work/$1/out" ] || fail "$1: standard output: $(head -c 200 "$work/$1/out")"
-    grep -q . "$work/$1/err" && fail "$1: standard error: $(head -c 300 "$work/$1/err")"
     captured "$1"
+    # Capture ran to the end: standard error says when it started and how much it wrote.
+    [ "$(cat "$work/$1/err")" = "kelp6000: capture started: ${frames[0]##*/}
+kelp6000: capture stopped: ${#frames[@]} files written" ] ||
+        fail "$1: standard error: $(head -c 300 "$work/$1/err")"
     local steps
     steps=$("$frame_check" faded "${frames[-1]}" "$work/$1/last.ppm")
     [[ " $steps " =~ \ (30|31|32)\  ]] ||

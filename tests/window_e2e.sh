@@ -7,7 +7,7 @@ start_xvfb
 
 # Capture on and off with "s", then "q".
 start_demo capture
-sleep 0.5
+sleep 1 # past the opening fade (0.64 s), which polls no keys
 press s
 sleep 0.6
 press s
@@ -23,7 +23,8 @@ previous=
 for f in "${files[@]}"; do
     [[ $f =~ ^KELP6000-([0-9]{5,})\.ppm$ ]] || fail "capture: unexpected name $f"
     tick=$((10#${BASH_REMATCH[1]}))
-    # Ticks since start: capture began about half a second in, at 50 frames a second.
+    # Ticks since start: capture began about a second in, after the 0.64 s fade, at
+    # 50 frames a second.
     [ -z "$previous" ] && { [ "$tick" -ge 10 ] && [ "$tick" -le 200 ] || fail "capture: first tick $tick"; }
     [ -z "$previous" ] || [ "$tick" -eq $((previous + 1)) ] || fail "capture: $f follows tick $previous"
     previous=$tick
@@ -34,12 +35,14 @@ press q
 status=$(wait_exit capture)
 [ "$status" = 1 ] || fail "capture: \"q\" gave exit status $status"
 [ ! -s out ] || fail "capture: the program wrote to standard output: $(head -c 200 out)"
-grep -q . err && fail "capture: the program wrote to standard error: $(head -c 300 err)"
+[ "$(cat err)" = "kelp6000: capture started: ${files[0]}
+kelp6000: capture stopped: ${#files[@]} files written" ] ||
+    fail "capture: standard error: $(head -c 300 err)"
 echo "capture: ${#files[@]} frames, ticks ${files[0]} to ${files[-1]}; \"q\" exit status 1"
 
 # Escape quits too.
 start_demo escape
-sleep 0.3
+sleep 1 # a key pressed and released within the opening fade is lost
 press Escape
 status=$(wait_exit escape)
 [ "$status" = 1 ] || fail "escape: exit status $status"

@@ -26,10 +26,10 @@ fail() {
     exit 1
 }
 
-# start_xvfb: a private X server; exports its DISPLAY.
+# start_xvfb [WxHxDEPTH]: a private X server, 640x480x24 unless told; exports its DISPLAY.
 start_xvfb() {
     # -noreset: without it the server may reset as a client leaves and refuse the next.
-    timeout -s KILL 280 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset \
+    timeout -s KILL 280 Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -nolisten tcp -noreset \
         3>"$work/display" >/dev/null 2>"$work/xvfb.log" &
     pids+=($!)
     for _ in $(seq 100); do
@@ -41,16 +41,19 @@ start_xvfb() {
     unset SDL_VIDEODRIVER # the program picks its window driver itself
 }
 
-# start_demo NAME: runs the program in $work/NAME and sets $window to its
-# window; the exit status lands in NAME/status.
+# start_demo NAME [OPTION...]: runs the program with the options in $work/NAME
+# (in $work/NAME/$run_in when that is set) and sets $window to its window; its
+# output, error and exit status land in NAME/out, NAME/err and NAME/status.
 start_demo() {
-    mkdir -p "$work/$1"
+    local name=$1
+    shift
+    mkdir -p "$work/$name"
     (
-        cd "$work/$1" || exit
-        timeout -s KILL 60 "$program" >out 2>err &
-        echo $! >pid
+        cd "$work/$name/${run_in:-}" || exit
+        timeout -s KILL 60 "$program" "$@" >"$work/$name/out" 2>"$work/$name/err" &
+        echo $! >"$work/$name/pid"
         wait $!
-        echo $? >status
+        echo $? >"$work/$name/status"
     ) &
     window=
     for _ in $(seq 200); do
@@ -58,7 +61,7 @@ start_demo() {
         [ -n "$window" ] && return 0
         sleep 0.05
     done
-    fail "$1: no window appeared: $(cat "$work/$1/err")"
+    fail "$name: no window appeared: $(cat "$work/$name/err")"
 }
 
 # press KEY: held across a few frames, as a person presses a key. The release
@@ -67,6 +70,22 @@ press() {
     timeout -s KILL 5 xdotool keydown --window "$window" "$1" 2>/dev/null
     sleep 0.15
     timeout -s KILL 5 xdotool keyup --window "$window" "$1" 2>/dev/null
+}
+
+# hold NAME KEY: holds KEY down until the program must have polled it, which a
+# busy machine can delay past any fixed time: until it has captured two frames
+# since the key went down (the second is written after the first one's poll),
+# or has ended.
+hold() {
+    timeout -s KILL 5 xdotool keydown --window "$window" "$2" 2>/dev/null
+    local files=("$work/$1"/KELP6000-*.ppm)
+    local before=${#files[@]}
+    for _ in $(seq 500); do
+        files=("$work/$1"/KELP6000-*.ppm)
+        [ ${#files[@]} -ge $((before + 2)) ] || [ -s "$work/$1/status" ] && break
+        sleep 0.02
+    done
+    timeout -s KILL 5 xdotool keyup --window "$window" "$2" 2>/dev/null
 }
 
 # wait_exit NAME: the program's exit status, or "none" after 10 seconds.

@@ -7,7 +7,7 @@ call by call beside its own calls and reports the ratio of the two medians (coun
 x_anchor), so both see the machine as it was at that moment.
 
 usage: bench_report.py BENCH_JSON OUT_MD [--before RATIOS_JSON] [--save-ratios RATIOS_JSON]
-                       [--paced PACED_JSON]
+                       [--paced PACED_JSON]...
 """
 import argparse
 import json
@@ -39,6 +39,9 @@ ROWS = [
     ("BM_scene_bars_frame", "BM_memcpy_frame", None, 8.0, False),
     ("BM_scene_sinebars_frame", "BM_memcpy_frame", None, 8.0, False),
     ("BM_scene_credits_frame", "BM_memcpy_frame", None, 8.0, False),
+    # the frame enlarged 3 and 4 times into a 32-bit surface, beside memcpy of those bytes
+    ("BM_sdldpy_present_x3", "BM_memcpy_enlarged", None, 1.5, False),
+    ("BM_sdldpy_present_x4", "BM_memcpy_enlarged", None, 1.5, False),
     ("BM_SDL_FillRect", "BM_memset", None, None, False),
     ("BM_SDL_FillRect_rows", "BM_memcpy", None, None, False),
     ("BM_SDL_Blit_opaque", "BM_memcpy", None, None, False),
@@ -54,6 +57,8 @@ ROWS = [
 LARGE_TARGET = 1.5
 # The paced demo, run headless: its share of one core.
 PACED_CPU_TARGET = 2.0
+# ... and enlarged 3 times (`--scale 3`), its picture converted for the paletted dummy window.
+PACED_SCALED_CPU_TARGET = 3.0
 PACED_FPS = 50
 
 
@@ -135,11 +140,13 @@ def paced_section(path):
         p = json.load(f)
     fps = p["fps_measured"]
     fps_median = statistics.median(fps) if fps else None
+    command = " ".join(["kelp6000", *p.get("args", [])])
+    target = PACED_SCALED_CPU_TARGET if p.get("args") else PACED_CPU_TARGET
     lines = [
         "",
-        "## The paced demo, headless",
+        f"## The paced demo, headless: `{command}`",
         "",
-        f"`kelp6000` run for {p['seconds']:.0f} s with `SDL_VIDEODRIVER=dummy` (tools/paced_load.py):",
+        f"`{command}` run for {p['seconds']:.0f} s with `SDL_VIDEODRIVER=dummy` (tools/paced_load.py):",
         "its CPU time (user and system, from the kernel's account of the child) against the",
         "wall-clock time, start-up and fade-outs included. Over the same seconds",
         "`kelp6000-paced` runs the same demo with a clock that only watches the pacer, and",
@@ -148,7 +155,7 @@ def paced_section(path):
         "| measure | value | target | met |",
         "|---|---|---|---|",
         f"| CPU time, `kelp6000` | {p['cpu_seconds']:.3f} s = {p['cpu_percent']:.2f} % of one core |"
-        f" <= {PACED_CPU_TARGET} % | {met(p['cpu_percent'], PACED_CPU_TARGET)} |",
+        f" <= {target} % | {met(p['cpu_percent'], target)} |",
         f"| CPU time, `kelp6000-paced` | {p['probe_cpu_seconds']:.3f} s = {p['probe_cpu_percent']:.2f} % of one core |"
         f" <= {PACED_CPU_TARGET} % | {met(p['probe_cpu_percent'], PACED_CPU_TARGET)} |",
         f"| `fps_measured`, median (min, max) of {len(fps)} windows |"
@@ -164,7 +171,8 @@ def main():
     ap.add_argument("out_md")
     ap.add_argument("--before", help="ratios saved from an earlier run, shown beside this one")
     ap.add_argument("--save-ratios", help="write this run's ratios for a later --before")
-    ap.add_argument("--paced", help="results of tools/paced_load.py")
+    ap.add_argument("--paced", action="append", default=[],
+                    help="results of tools/paced_load.py; may be given once per run")
     args = ap.parse_args()
 
     context, runs = load(args.bench_json)
@@ -235,8 +243,9 @@ def main():
             f"| {name[3:]} | {ns:.0f} | {anchor[3:]} | {fmt(ra)} |{before_cell(k)}"
             f" {met(ra, LARGE_TARGET if whole else None)} |"
         )
-    if args.paced and os.path.exists(args.paced):
-        lines += paced_section(args.paced)
+    for paced in args.paced:
+        if os.path.exists(paced):
+            lines += paced_section(paced)
     with open(args.out_md, "w") as f:
         f.write("\n".join(lines) + "\n")
     if args.save_ratios:

@@ -6,7 +6,9 @@ which SDL turns into a quit request); its CPU time comes from the kernel's accou
 child. Beside it, over the same seconds, `kelp6000-paced` runs the same demo with a clock
 that notes the rate the pacer measures each second (`fps_measured`).
 
-usage: paced_load.py KELP6000 KELP6000_PACED SECONDS OUT_JSON
+Options after OUT_JSON go to `kelp6000` (for instance `--scale 3`); the probe runs without.
+
+usage: paced_load.py KELP6000 KELP6000_PACED SECONDS OUT_JSON [DEMO_OPTION...]
 """
 import json
 import os
@@ -32,9 +34,10 @@ def wait_with_usage(proc, limit):
 
 def main():
     demo, paced, seconds, out = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+    demo_args = sys.argv[5:]
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     start = time.monotonic()
-    demo_proc = subprocess.Popen([demo], env=env, stdout=subprocess.DEVNULL)
+    demo_proc = subprocess.Popen([demo, *demo_args], env=env, stdout=subprocess.DEVNULL)
     probe = subprocess.Popen([paced, str(seconds)], env=env, stdout=subprocess.PIPE, text=True)
     time.sleep(seconds)
     demo_proc.send_signal(signal.SIGINT)
@@ -45,6 +48,7 @@ def main():
     if demo_status != 1 or probe.returncode != 0:
         sys.exit(f"paced run failed: kelp6000 exit {demo_status}, probe exit {probe.returncode}")
     report = {
+        "args": demo_args,
         "seconds": wall,
         "cpu_seconds": demo_cpu,
         "cpu_percent": 100 * demo_cpu / wall,

@@ -21,6 +21,7 @@
 #include "array.h"
 #include "assets.h"
 #include "demo.h"
+#include "options.h"
 #include "stub.h"
 
 #endif

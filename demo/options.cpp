@@ -1,0 +1,109 @@
+#include "options.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "sdldpy.h"
+
+#ifndef KELP6000_VERSION
+#error "KELP6000_VERSION must come from the build (the project's version)"
+#endif
+
+namespace
+{
+
+// The README's command-line section repeats this text word for word.
+constexpr const char usage[] =
+    "Usage: kelp6000 [OPTION]...\n"
+    "Show the KELP6000 demo: three scenes in an endless cycle at 50 frames a second.\n"
+    "\n"
+    "  --scale N      show the 256 x 256 picture N times as large (N from 1 to 8;\n"
+    "                 default 1); with --fullscreen, enlarge by at most N\n"
+    "  --fullscreen   fill the screen: the picture enlarged by the largest whole\n"
+    "                 factor that fits, centred on black, the mouse pointer hidden\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "Keys: q or Escape quits, space ends the scene, s starts and stops capture\n"
+    "(KELP6000-NNNNN.ppm files in the working directory), 8 shows the frame rate,\n"
+    "4 and 5 change the scene 2 background.\n"
+    "Exit status: 1 after a quit; 0 after --help or --version; 2 after a bad\n"
+    "option or when no window can be opened.\n";
+
+// Long options only; each has a code past the characters, so that short ones can
+// be added beside them.
+enum Code { scale_code = 256, fullscreen_code, help_code, version_code };
+
+constexpr option long_options[] = {
+    {"scale", required_argument, nullptr, scale_code},
+    {"fullscreen", no_argument, nullptr, fullscreen_code},
+    {"help", no_argument, nullptr, help_code},
+    {"version", no_argument, nullptr, version_code},
+    {nullptr, 0, nullptr, 0},
+};
+
+int refuse(const char *what, const char *text)
+{
+    std::fprintf(stderr, "kelp6000: %s '%s'; try kelp6000 --help\n", what, text);
+    return 2;
+}
+
+// A whole number from low to high and nothing else, or false.
+bool read_number(const char *text, long low, long high, int32_t *out)
+{
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno || end == text || *end || value < low || value > high)
+        return false;
+    *out = static_cast<int32_t>(value);
+    return true;
+}
+
+} // namespace
+
+int options_parse(int argc, char **argv, Options *opts)
+{
+    *opts = Options{};
+    optind = 0; // glibc starts afresh, so that the line can be read more than once
+    opterr = 0; // the messages below name the program the same way every time
+    for (;;) {
+        const int previous = optind;
+        const int code = getopt_long(argc, argv, ":", long_options, nullptr);
+        if (code == -1)
+            break;
+        switch (code) {
+        case scale_code:
+            if (!read_number(optarg, 1, 8, &opts->scale))
+                return refuse("--scale takes a whole number from 1 to 8, not", optarg);
+            break;
+        case fullscreen_code:
+            opts->fullscreen = 1;
+            break;
+        case help_code:
+            std::fputs(usage, stdout);
+            return 0;
+        case version_code:
+            std::printf("kelp6000 %s\n", KELP6000_VERSION);
+            return 0;
+        case ':':
+            return refuse("missing value for option", argv[optind - 1]);
+        default:
+            // The word getopt stopped at; a short option may share it with others.
+            return refuse("unknown option", argv[optind > previous ? optind - 1 : previous]);
+        }
+    }
+    if (optind < argc)
+        return refuse("unexpected argument", argv[optind]);
+    return -1;
+}
+
+void options_apply(const Options *opts)
+{
+    sdldpy_fullscreen = opts->fullscreen;
+    // Full screen enlarges as far as the screen allows unless told a limit.
+    sdldpy_scale = opts->scale ? opts->scale : opts->fullscreen ? 8 : 1;
+}

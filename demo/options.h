@@ -1,0 +1,27 @@
+#ifndef KELP_OPTIONS_H
+#define KELP_OPTIONS_H
+#include <stdint.h>
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* What the command line asks of the program. */
+typedef struct Options {
+    int32_t scale;      /* --scale N: 1 to 8, or 0 when not given */
+    uint8_t fullscreen; /* --fullscreen */
+} Options;
+
+/* Reads the command line in the manner of getopt_long ("--opt VALUE" or
+ * "--opt=VALUE"; "--" ends the options). Returns -1 when the demo is to run as
+ * *opts says. Otherwise it has said what it had to and returns the exit status:
+ * 0 after --help (the usage on standard output) or --version, 2 after an unknown
+ * option, a bad value or an argument (one line on standard error). */
+int options_parse(int argc, char **argv, Options *opts);
+
+/* Hands the presentation options to the display, before it opens. */
+void options_apply(const Options *opts);
+
+#ifdef __cplusplus
+}
+#endif
+#endif
