@@ -194,6 +194,8 @@ test-arm64: arm64
 WEBBUILD := build-emscripten
 WEBOUT := build-web
 EMSCRIPTEN_SYSROOT := /usr/share/emscripten/cache/sysroot
+# Debian's python, which has python3-selenium (a python earlier on PATH may not).
+WEB_PYTHON := /usr/bin/python3
 WEB_ENV := NODE_PATH=/usr/share/nodejs PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR=$(EMSCRIPTEN_SYSROOT)/lib/pkgconfig
 TEST_STEPS += test-web
 .PHONY: web serve test-web bench-web
@@ -217,14 +219,14 @@ test-web: web
 	$(call need,$(WEB_TEST_PACKAGES))
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_screenshots
-	python3 tests/web_frames.py $(WEBOUT) $(TESTBUILD)/kelp6000_screenshots $(WEB_TICKS)
-	python3 tests/web_realtime.py $(WEBOUT)
+	$(WEB_PYTHON) tests/web_frames.py $(WEBOUT) $(TESTBUILD)/kelp6000_screenshots $(WEB_TICKS)
+	$(WEB_PYTHON) tests/web_realtime.py $(WEBOUT)
 
 # The page's frame step times over 20 s against the 20 ms period, and its download size.
 WEB_BENCH_SECONDS ?= 20
 bench-web: web
 	$(call need,$(WEB_TEST_PACKAGES))
-	python3 tools/web_bench.py $(WEBOUT) $(WEB_BENCH_SECONDS) $(WEBBUILD)/web-bench.json
+	$(WEB_PYTHON) tools/web_bench.py $(WEBOUT) $(WEB_BENCH_SECONDS) $(WEBBUILD)/web-bench.json
 
 # ---- Longer runs -----------------------------------------------------------------------
 

@@ -14,8 +14,8 @@ namespace
 
 DemoCycle cycle;
 // Steps of 20 ms whatever the display's refresh rate; a stalled page catches
-// up by four steps at most.
-StepClock step_clock = stepclock_make(20, 4);
+// up by five steps at most and drops the rest.
+StepClock step_clock = stepclock_make(20, 5);
 
 // The page learns of every step (for its frame counter and its timing) and of the end.
 EM_JS(void, tell_step, (int frame, int tick, double ms, int scene, int overlay, int background),

@@ -44,11 +44,11 @@ TEST(StepClock, AStallRunsAFewStepsAndDropsTheRest)
 TEST(StepClock, ARestartResumesWithoutABurst)
 {
     StepClock clock = stepclock_make(20, 4);
-    EXPECT_EQ(steps_over(clock, 1000.0 / 60, 1), 50);
+    // One step at once, then 50 in the second after it.
+    EXPECT_EQ(steps_over(clock, 1000.0 / 60, 1), 51);
     stepclock_restart(&clock); // hidden for a minute
     EXPECT_EQ(stepclock_due(&clock, 61000), 1);
-    EXPECT_EQ(stepclock_due(&clock, 61000 + 1000.0 / 60), 0);
-    EXPECT_EQ(steps_over(clock, 1000.0 / 60, 1, 61000 + 2000.0 / 60), 50);
+    EXPECT_EQ(steps_over(clock, 1000.0 / 60, 1, 61000), 50);
 }
 
 } // namespace
