@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The page in real time, as a visitor has it: served over HTTP, run in headless chromium
 through chromium-driver. It holds 50 ticks a second; real key events "8", space, "4" and
-"q" do what they do in the window; after "q" the page says the demo has ended and starts
-it again on request; the canvas is enlarged by a whole factor; the page asks nothing of
+"q" do what they do in the window, "s" captures frames that the page's link gives as a
+tar; after "q" the page says the demo has ended and starts
+it again on request; a hidden page stops and resumes without a burst; the canvas is enlarged by a whole factor; the page asks nothing of
 any other host and logs no error.
 
 Usage: web_realtime.py WEB_DIR
@@ -11,6 +12,7 @@ import functools
 import http.server
 import os
 import sys
+import tarfile
 import tempfile
 import threading
 import time
@@ -61,9 +63,12 @@ def main():
                     f"--user-data-dir={tmp}/profile"):
             options.add_argument(arg)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        downloads = os.path.join(tmp, "downloads")
+        options.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                                  "download.prompt_for_download": False})
         driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         try:
-            run(driver, base)
+            run(driver, base, downloads)
         finally:
             driver.quit()
             server.shutdown()
@@ -72,7 +77,7 @@ def main():
     print("web_realtime: all checks passed")
 
 
-def run(driver, base):
+def run(driver, base, downloads):
     driver.get(base)
     check(driver.title == "KELP6000", f"the title is KELP6000 (it is {driver.title!r})")
     check(wait_for(driver, "return kelp.tick >= 5", 20) is not None, "the demo starts")
@@ -90,6 +95,22 @@ def run(driver, base):
     t1, tick1 = driver.execute_script(sample)
     rate = (tick1 - tick0) / ((t1 - t0) / 1000)
     check(49 <= rate <= 51, f"{rate:.2f} ticks per second over {(t1 - t0) / 1000:.1f} s")
+
+    # A hidden page stops; shown again it goes on at once with a step (two when the page
+    # hears twice that it is shown), not a burst of catch-up steps (five).
+    page = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    time.sleep(2)
+    driver.close()
+    driver.switch_to.window(page)
+    time.sleep(0.5)
+    at = driver.execute_script("return kelp.steps.map((s) => s.at)")
+    gap = max(range(1, len(at)), key=lambda i: at[i] - at[i - 1])
+    hidden_ms = at[gap] - at[gap - 1]
+    burst = sum(1 for t in at[gap:] if t - at[gap] < 10)
+    check(hidden_ms > 1500 and burst <= 2,
+          f"hidden, the page stops ({hidden_ms:.0f} ms without a step) and resumes with "
+          f"{burst} steps at once")
 
     def press(key):
         # Held a tenth of a second, as a hand does: a key pressed and released
@@ -109,6 +130,29 @@ def run(driver, base):
     press("4")
     check(wait_for(driver, f"return kelp.background === {background ^ 1}", 2) is not None,
           f'"4" changes the scene 2 background ({background} to {background ^ 1})')
+
+    # "s" twice: the frames between go to the page's files and the link gives them as a tar.
+    press("s")
+    time.sleep(0.5)
+    press("s")
+    time.sleep(0.2)
+    captured = driver.execute_script(
+        "return Module.FS.readdir('/').filter((n) => n.startsWith('KELP6000-')).sort()")
+    check(10 <= len(captured) <= 40, f'"s" twice captures the frames between ({len(captured)})')
+    driver.find_element(By.ID, "download").click()
+    tar_path = os.path.join(downloads, "KELP6000-frames.tar")
+    end = time.monotonic() + 10
+    while not os.path.exists(tar_path) and time.monotonic() < end:
+        time.sleep(0.1)
+    try:
+        with tarfile.open(tar_path) as tar:
+            members = tar.getmembers()
+            good = all(m.size == 196623 and tar.extractfile(m).read(15) == b"P6\n256 256\n255\n"
+                       for m in members)
+            check(good and [m.name for m in members] == captured,
+                  f'"download frames" gives them as a tar of {len(members)} PPM files')
+    except (OSError, tarfile.TarError) as e:
+        check(False, f'"download frames" gives a tar ({e})')
 
     press("q")
     check(wait_for(driver, "return kelp.ended", 5) is not None, '"q" fades out and ends the demo')
