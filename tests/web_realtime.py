@@ -2,7 +2,7 @@
 """The page in real time, as a visitor has it: served over HTTP, run in headless chromium
 through chromium-driver. It holds 50 ticks a second; real key events "8", space, "4" and
 "q" do what they do in the window, "s" captures frames that the page's link gives as a
-tar; after "q" the page says the demo has ended and starts
+tar; the button and a double click switch full screen; after "q" the page says the demo has ended and starts
 it again on request; a hidden page stops and resumes without a burst; the canvas is enlarged by a whole factor; the page asks nothing of
 any other host and logs no error.
 
@@ -87,6 +87,19 @@ def run(driver, base, downloads):
     rendering = driver.execute_script(
         "return getComputedStyle(document.getElementById('screen')).imageRendering")
     check(rendering == "pixelated", f"its pixels stay crisp (image-rendering {rendering})")
+
+    # Full screen with the button, the picture enlarged to fit the screen; a double
+    # click leaves it.
+    driver.find_element(By.ID, "fullscreen").click()
+    full = wait_for(driver, "return document.fullscreenElement && document.fullscreenElement.id", 3)
+    full_width = driver.execute_script(
+        "return document.getElementById('screen').getBoundingClientRect().width")
+    check(full == "stage" and full_width % 256 == 0,
+          f"the button shows it full screen ({full}, {full_width} px wide)")
+    ActionChains(driver).double_click(driver.find_element(By.ID, "screen")).perform()
+    check(wait_for(driver, "return !document.fullscreenElement", 3) is not None,
+          "a double click leaves full screen")
+    time.sleep(1)  # the page settles at its window size again
 
     # Ticks per second over 10 s of scene 1, which has no fade in that time.
     sample = "return [performance.now(), kelp.tick]"

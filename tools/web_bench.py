@@ -94,6 +94,8 @@ def main():
     for name, size in dl.items():
         print(f"{name}: {size['raw']} bytes, {size['gzip']} gzip")
     print(f"wasm + js: {program['raw']} bytes, {program['gzip']} gzip")
+    slowest = sorted((s for s in steps if s["frame"]), key=lambda s: -s["ms"])[:5]
+    print("slowest frame steps:", ", ".join(f"tick {s['tick']} {s['ms']:.1f} ms" for s in slowest))
 
 
 if __name__ == "__main__":

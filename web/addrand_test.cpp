@@ -8,7 +8,8 @@
 TEST(AddRand, DrawsTheCLibrarySequenceForEverySeed)
 {
     // 0 and 1 give the same sequence; seeds past 2^31 go through the signed words.
-    for (const uint32_t seed : {0u, 1u, 2u, 6000u, 127773u, 2147483647u, 2147483648u, 4294967295u}) {
+    for (const uint32_t seed :
+         {0u, 1u, 2u, 6000u, 127773u, 2147483647u, 2147483648u, 4294967295u}) {
         SCOPED_TRACE(seed);
         AddRand g;
         addrand_seed(&g, seed);

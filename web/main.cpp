@@ -18,11 +18,10 @@ DemoCycle cycle;
 StepClock step_clock = stepclock_make(20, 5);
 
 // The page learns of every step (for its frame counter and its timing) and of the end.
-EM_JS(void, tell_step, (int frame, int tick, double ms, int scene, int overlay, int background),
-      {
-          if (Module.onStep)
-              Module.onStep({frame : !!frame, tick, ms, scene, overlay, background});
-      });
+EM_JS(void, tell_step, (int frame, int tick, double ms, int scene, int overlay, int background), {
+    if (Module.onStep)
+        Module.onStep({frame : !!frame, tick, ms, scene, overlay, background});
+});
 EM_JS(void, tell_ended, (), {
     if (Module.onEnded)
         Module.onEnded();
