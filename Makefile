@@ -20,12 +20,14 @@ UNIT_PACKAGES := libgtest-dev libgmock-dev netpbm sox libsox-fmt-base
 # Window tests: a real X server and real key presses; the helpers keep a window's last
 # picture through the X Composite extension.
 WINDOW_PACKAGES := xvfb xdotool x11-utils libx11-dev libxcomposite-dev
+# Other CPUs: the unit tests again on emulated x86-64 models.
+CPU_PACKAGES := qemu-user
 VALGRIND_PACKAGES := valgrind
 TSAN_PACKAGES := libtsan2
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev libpixman-1-dev python3
-TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(VALGRIND_PACKAGES) \
-                 $(TSAN_PACKAGES) $(FUZZ_PACKAGES)
+TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(CPU_PACKAGES) \
+                 $(VALGRIND_PACKAGES) $(TSAN_PACKAGES) $(FUZZ_PACKAGES)
 
 # Installs the packages of the list given that are missing.
 define need
@@ -44,7 +46,7 @@ define configure
 endef
 SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
-.PHONY: build run check test test-unit test-shared test-asan test-fuzz test-valgrind test-tsan \
+.PHONY: build run check test test-unit test-cpus test-shared test-asan test-fuzz test-valgrind test-tsan \
         install uninstall bench fuzz fuzz-build soak screenshots art art-sheet clean
 
 # ---- The demo --------------------------------------------------------------------------
@@ -75,7 +77,7 @@ check:
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
 # Every step, in order; each is a target of its own below.
-TEST_STEPS := test-unit test-shared test-asan test-fuzz test-valgrind test-tsan
+TEST_STEPS := test-unit test-cpus test-shared test-asan test-fuzz test-valgrind test-tsan
 test:
 	$(call need,$(TEST_PACKAGES))
 	@set -e; for step in $(TEST_STEPS); do echo "=== $$step"; $(MAKE) --no-print-directory $$step; done
@@ -86,6 +88,20 @@ test-unit:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The unit tests again on CPUs without AVX-512 (Haswell: AVX2) and without AVX (Nehalem),
+# emulated by qemu-user: the installed library picks its AVX2 or baseline copy of each
+# dispatched pixel loop there, which this machine never runs. EMULATED_TESTS leaves out
+# the two slowest under emulation (about 100 s together): they compare one run of the
+# demo with another, which a fault in a copy changes alike, and test-unit runs them.
+EMULATED_CPUS ?= Haswell Nehalem
+EMULATED_TESTS ?= *:-DemoStress.Storm*:DemoScenes.TwoRunsShowTheSameFrames
+test-cpus:
+	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests
+	set -e; cd $(TESTBUILD)/test-work; for cpu in $(EMULATED_CPUS); do \
+	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) '$(EMULATED_TESTS)' ../kelp6000_tests \
+	        qemu-x86_64 -cpu $$cpu; done
 
 # The library built shared by a user without the test packages (GoogleTest and X11 are
 # not looked for), installed and linked from C and C++ through pkg-config and CMake.
