@@ -91,17 +91,19 @@ test-unit:
 
 # The unit tests again on CPUs without AVX-512 (Haswell: AVX2) and without AVX (Nehalem),
 # emulated by qemu-user: the installed library picks its AVX2 or baseline copy of each
-# dispatched pixel loop there, which this machine never runs. EMULATED_TESTS leaves out
-# the two slowest under emulation (about 100 s together): they compare one run of the
-# demo with another, which a fault in a copy changes alike, and test-unit runs them.
+# dispatched pixel loop there, which this machine never runs. EMULATED_TESTS leaves the
+# demo's flow to test-unit: its keys, scene lengths, capture and faults run thousands of
+# frames each (several minutes under emulated AVX2) and compare no pixel with an expected
+# one, or one run with another, which a fault in a copy changes alike. The scenes'
+# pictures are checked here.
 EMULATED_CPUS ?= Haswell Nehalem
-EMULATED_TESTS ?= *:-DemoStress.Storm*:DemoScenes.TwoRunsShowTheSameFrames
+EMULATED_TESTS ?= *:-DemoTest.*:DemoStress.*:DemoScenes.TwoRunsShowTheSameFrames
 test-cpus:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests
-	set -e; cd $(TESTBUILD)/test-work; for cpu in $(EMULATED_CPUS); do \
+	cd $(TESTBUILD)/test-work && status=0; for cpu in $(EMULATED_CPUS); do \
 	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) '$(EMULATED_TESTS)' ../kelp6000_tests \
-	        qemu-x86_64 -cpu $$cpu; done
+	        qemu-x86_64 -cpu $$cpu || status=1; done; exit $$status
 
 # The library built shared by a user without the test packages (GoogleTest and X11 are
 # not looked for), installed and linked from C and C++ through pkg-config and CMake.
