@@ -101,7 +101,7 @@ EMULATED_TESTS ?= *:-DemoTest.*:DemoStress.*:DemoScenes.TwoRunsShowTheSameFrames
 test-cpus:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests
-	cd $(TESTBUILD)/test-work && status=0; for cpu in $(EMULATED_CPUS); do \
+	cd $(TESTBUILD)/test-work || exit 1; status=0; for cpu in $(EMULATED_CPUS); do \
 	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) '$(EMULATED_TESTS)' ../kelp6000_tests \
 	        qemu-x86_64 -cpu $$cpu || status=1; done; exit $$status
 
