@@ -422,6 +422,55 @@ TEST(SamLoad, ReadsBackEveryWrittenLayout)
     }
 }
 
+// The writers hand bytes over in 4 KiB blocks and the readers take a file in 64 KiB
+// first, then grow: 40,000 values cross both several times in every layout.
+TEST(SamLoad, ReadsBackFilesLargerThanTheBuffers)
+{
+    // Values spread over the range a layout keeps, from a fixed seed.
+    auto spread = [](int64_t low, int64_t high) {
+        Values values(40000);
+        uint32_t seed = 12345;
+        for (int32_t &v : values) {
+            seed = seed * 1103515245u + 12345u;
+            const uint64_t wide = (static_cast<uint64_t>(seed) << 32) | (seed * 2654435761u);
+            v = static_cast<int32_t>(low + static_cast<int64_t>(wide % (high - low + 1)));
+        }
+        values.front() = static_cast<int32_t>(low); // the extremes choose the width
+        values.back() = static_cast<int32_t>(high);
+        return values;
+    };
+    struct Case {
+        const char *name;
+        const char *suffix;
+        uint8_t encoding;
+        Values values;
+        size_t body_bytes; // after the header; 0: one decimal line per value
+    };
+    const Case cases[] = {
+        {"full form, binary", ".sam", 'b', spread(-32768, 32767), 80000},
+        {"full form, decimal", ".sam", 'a', spread(INT32_MIN, INT32_MAX), 0},
+        {"short form, 16 bits", ".raw", 0, spread(-32768, 32767), 80000},
+        {"short form, 32 bits", ".raw", 0, spread(INT32_MIN, INT32_MAX), 160000},
+        {"wav, 16 bits", ".wav", 0, spread(-32768, 32767), 80000},
+        {"wav, 8 bits", ".wav", 0, spread(0, 255), 40000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RoundTrip r = round_trip(scratch(c.suffix), c.values, c.encoding);
+        EXPECT_EQ(r.saved, 1);
+        EXPECT_EQ(r.loaded, 1);
+        size_t body = c.body_bytes;
+        if (!body)
+            for (int32_t v : c.values)
+                body += std::to_string(v).size() + 1;
+        // Every block reached the file: the body and a header of under 100 bytes.
+        EXPECT_GT(r.bytes.size(), body);
+        EXPECT_LT(r.bytes.size(), body + 100);
+        ASSERT_EQ(r.values.size(), c.values.size());
+        EXPECT_TRUE(r.values == c.values);
+    }
+}
+
 TEST(SamLoad, SetsTheFormatOfWhatItRead)
 {
     struct Case {

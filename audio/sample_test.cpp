@@ -194,6 +194,17 @@ TEST(SampleInsertSample, InsertsAndSizesExactly)
     sample_insert_sample(dst.s, src.s, -1);
     sample_insert_sample(dst.s, dst.s, 0);
     EXPECT_EQ(dst.s->length, 7);
+
+    // Lengths adding past INT32_MAX are refused before anything is read or allocated; a
+    // record claiming INT32_MAX values over one slot stands in for 8 GiB of them.
+    int32_t slot = 5;
+    Sample huge{INT32_MAX, INT32_MAX, &slot};
+    sample_insert_sample(&huge, src.s, 0);
+    EXPECT_EQ(huge.length, INT32_MAX);
+    EXPECT_EQ(huge.values, &slot);
+    sample_insert_sample(dst.s, &huge, 7);
+    EXPECT_EQ(values_of(dst.s), (std::vector<int32_t>{1, 8, 9, 2, 3, 8, 9}));
+    EXPECT_EQ(dst.s->capacity, 7);
 }
 
 TEST(SampleExtract, ClampsTheRangeAndSizesTheResult)

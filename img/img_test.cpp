@@ -452,6 +452,7 @@ TEST(ImgParsePpm, EveryShortBufferIsRefusedWithoutReadingPastIt)
         "P3 2 1 255 1 2 3 4 5 6",
         "P2 2 1 255 10 20",
         "P1 3 1 101",
+        "P1 3 1 1 0 1", // cut after "0 ": bytes enough for the pixels, digits not
         std::string("P4 10 1 \xff\xc0", 10),
         std::string("P5 2 1 255 \x01\x02", 13),
         std::string("P5 2 1 256 \x01\x00\x00\x02", 15),
@@ -870,6 +871,14 @@ TEST(ImgBlitSpread, PlacesPixelsOnAGridAndDropsTargetsOutside)
     Owned square(2, 2, {1, 0, 3, 4});
     img_blit_spread(square, grid, 0, 0, 1, 0, 2, 2, 1, 2);
     EXPECT_EQ(grid.pixels(), (Pixels{7, 1, 7, 7, 7, 7, 7, 3, 4}));
+
+    // A source row cut off above moves the target down a whole step of rows; the last
+    // source row would land on row 8 of 7 and is dropped.
+    Owned rows(2, 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    Owned tall(3, 7, Pixels(21, 99));
+    img_blit_spread(rows, tall, 0, -1, 1, -2, 2, 6, 1, 2);
+    EXPECT_EQ(tall.pixels(), (Pixels{99, 1, 2, 99, 99, 99, 99, 3, 4, 99, 99, 99, 99, 5, 6, 99,
+                                     99, 99, 99, 7, 8}));
     EXPECT_EQ(reports([&] { img_blit_spread(src, dst, 0, 0, 0, 0, 3, 1, 0, 1); }), 1);
 }
 
@@ -1232,6 +1241,10 @@ TEST(ImgRotate, GrowsBySquareRootOfTwoAndLeavesCornersBlack)
     EXPECT_EQ(img_get_pixel(turned, 140, 69), 0u);
     EXPECT_EQ(img_get_pixel(turned, 70, 35), 7u);
     EXPECT_EQ(reports([] { EXPECT_EQ(img_rotate(nullptr, 0), nullptr); }), 1);
+    // The largest image turns into 11583 x 11583, above the pixel limit: refused before a
+    // pixel is read (this one has none to read).
+    Image largest{8192, 8192, nullptr};
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_rotate(&largest, 0), nullptr); }), 1);
 }
 
 TEST(ImgRotate, QuarterStepsTurnCounterClockwise)
