@@ -629,13 +629,13 @@ int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
     out.put_text("RIFF");
     out.put_le(static_cast<uint32_t>(data_size + wav_header_size - 8), 4);
     out.put_text("WAVEfmt ");
-    out.put_le(16, 4);                                                    // format chunk size
-    out.put_le(1, 2);                                                     // integer PCM
-    out.put_le(static_cast<uint32_t>(channels), 2);                       // values per frame
-    out.put_le(static_cast<uint32_t>(rate), 4);                           // frames per second
-    out.put_le(static_cast<uint32_t>(rate * block_align), 4);             // bytes per second
-    out.put_le(static_cast<uint32_t>(block_align), 2);                    // bytes per frame
-    out.put_le(static_cast<uint32_t>(width), 2);                          // bits per value
+    out.put_le(16, 4);                                        // format chunk size
+    out.put_le(1, 2);                                         // integer PCM
+    out.put_le(static_cast<uint32_t>(channels), 2);           // values per frame
+    out.put_le(static_cast<uint32_t>(rate), 4);               // frames per second
+    out.put_le(static_cast<uint32_t>(rate * block_align), 4); // bytes per second
+    out.put_le(static_cast<uint32_t>(block_align), 2);        // bytes per frame
+    out.put_le(static_cast<uint32_t>(width), 2);              // bits per value
     out.put_text("data");
     out.put_le(static_cast<uint32_t>(data_size), 4);
     for (int32_t i = 0; i < s->length; ++i)
@@ -686,8 +686,8 @@ int32_t sam_read_wav(SampleFile *f)
     const size_t bytes = static_cast<size_t>(bits / 8);
     const size_t announced = read_le(h + 40, 4) / bytes;
     const size_t present = (file.size - wav_header_size) / bytes;
-    Sample *s = decode_wav_values(h + wav_header_size, announced < present ? announced : present,
-                                  bits);
+    Sample *s =
+        decode_wav_values(h + wav_header_size, announced < present ? announced : present, bits);
     if (!s)
         return 0;
     install_wav(f, s, channels, bits);

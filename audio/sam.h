@@ -42,11 +42,11 @@ int32_t sam_read_raw(SampleFile *f);
 
 /* What the format chunk of a WAV file says. */
 typedef struct WavFormat {
-    int32_t code;     /* 1 integer PCM, 3 floating point, ...; the sub-format's
-                         code for WAVE_FORMAT_EXTENSIBLE; 0 before one is found */
+    int32_t code; /* 1 integer PCM, 3 floating point, ...; the sub-format's
+                     code for WAVE_FORMAT_EXTENSIBLE; 0 before one is found */
     int32_t channels;
-    int32_t rate;     /* frames per second */
-    int32_t bits;     /* bits per value as stored */
+    int32_t rate; /* frames per second */
+    int32_t bits; /* bits per value as stored */
 } WavFormat;
 
 /* Reads a RIFF/WAVE file whatever its chunks: skips the ones it does not use

@@ -320,11 +320,24 @@ TEST(SamWrite, WavHasTheCanonicalHeader)
         {"signed 8-bit", {5}, 8, 's', 1, wav_header(1, 1, 16, 2) + "\x05\x00"s},
         // Values that need more bits than read get them, up to 32.
         {"8-bit out of range", {-1}, 8, 'u', 1, wav_header(1, 1, 16, 2) + "\xFF\xFF"s},
-        {"24 bits", {0x12345, -8388608}, 16, 's', 1,
+        {"24 bits",
+         {0x12345, -8388608},
+         16,
+         's',
+         1,
          wav_header(1, 1, 24, 6) + "\x45\x23\x01\x00\x00\x80"s},
-        {"32 bits", {INT32_MIN, 8388608}, 0, 0, 1,
+        {"32 bits",
+         {INT32_MIN, 8388608},
+         0,
+         0,
+         1,
          wav_header(1, 1, 32, 8) + "\x00\x00\x00\x80\x00\x00\x80\x00"s},
-        {"stereo", {1, 2, 3, 4}, 16, 's', 2, wav_header(1, 2, 16, 8) + "\x01\x00\x02\x00\x03\x00\x04\x00"s},
+        {"stereo",
+         {1, 2, 3, 4},
+         16,
+         's',
+         2,
+         wav_header(1, 2, 16, 8) + "\x01\x00\x02\x00\x03\x00\x04\x00"s},
         {"empty", {}, 0, 0, 0, wav_header(1, 1, 8, 0)},
     };
     for (const Case &c : cases) {
@@ -643,8 +656,8 @@ TEST(SamRead, WriterLayoutsKeepTheirValuesWithCommentLines)
         std::string after; // the header line a comment line is put in front of
     };
     const Case cases[] = {
-        {".sam", 'b', "SAM\n"}, {".sam", 'b', "chanels 1\n"}, {".sam", 'b', "3\n"},
-        {".sam", 'a', "ASCII\n"}, {".sam", 'a', "3\n"},      {".raw", 0, "SAM\n"},
+        {".sam", 'b', "SAM\n"},   {".sam", 'b', "chanels 1\n"}, {".sam", 'b', "3\n"},
+        {".sam", 'a', "ASCII\n"}, {".sam", 'a', "3\n"},         {".raw", 0, "SAM\n"},
         {".raw", 0, "binary\n"},  {".raw", 0, "16\n"},
     };
     for (const Case &c : cases) {
@@ -692,7 +705,11 @@ TEST(SamReadWav, DecodesCanonicalPcm)
         {"odd size", wav_header(1, 1, 16, 3) + "\x05\x00\x06\x00"s, {5}, 1, 16, 's'},
         // Streaming writers leave 0xFFFFFFFF: the data runs to the end of the file.
         {"size past the end", wav_header(1, 1, 8, 0xFFFFFFFFu) + "\x01\x02", {1, 2}, 1, 8, 'u'},
-        {"24-bit", wav_header(1, 1, 24, 6) + "\xFF\xFF\x7F\x00\x00\x80"s, {8388607, -8388608}, 1, 24,
+        {"24-bit",
+         wav_header(1, 1, 24, 6) + "\xFF\xFF\x7F\x00\x00\x80"s,
+         {8388607, -8388608},
+         1,
+         24,
          's'},
         {"32-bit", wav_header(1, 1, 32, 4) + "\x00\x00\x00\x80"s, {INT32_MIN}, 1, 32, 's'},
         {"negative channel count", wav_header(1, -1, 16, 2) + "\x05\x00"s, {5}, -1, 16, 's'},
@@ -779,28 +796,41 @@ TEST(SamReadWavChunks, WalksTheChunksOfTheFilesToolsWrite)
     };
     const Case cases[] = {
         {"canonical", wav_header(1, 1, 16, 4, 8000) + pcm16, {1, -2}, {1, 1, 8000, 16}},
-        {"LIST before data", riff({{"fmt ", wav_format(1, 1, 16)}, {"LIST", list}, {"data", pcm16}}),
-         {1, -2}, {1, 1, 44100, 16}},
+        {"LIST before data",
+         riff({{"fmt ", wav_format(1, 1, 16)}, {"LIST", list}, {"data", pcm16}}),
+         {1, -2},
+         {1, 1, 44100, 16}},
         // An odd chunk is followed by a pad byte that its size does not count.
-        {"odd chunk", riff({{"fmt ", wav_format(1, 1, 8)}, {"junk", "abc"}, {"data", "\x07"}}),
-         {7}, {1, 1, 44100, 8}},
-        {"18-byte format", riff({{"fmt ", wav_format(1, 2, 16, 48000) + le(0, 2)}, {"data", pcm16}}),
-         {1, -2}, {1, 2, 48000, 16}},
+        {"odd chunk",
+         riff({{"fmt ", wav_format(1, 1, 8)}, {"junk", "abc"}, {"data", "\x07"}}),
+         {7},
+         {1, 1, 44100, 8}},
+        {"18-byte format",
+         riff({{"fmt ", wav_format(1, 2, 16, 48000) + le(0, 2)}, {"data", pcm16}}),
+         {1, -2},
+         {1, 2, 48000, 16}},
         {"extensible 24-bit",
-         riff({{"fmt ", extensible_format(1, 1, 24)}, {"fact", le(1, 4)},
+         riff({{"fmt ", extensible_format(1, 1, 24)},
+               {"fact", le(1, 4)},
                {"data", "\x01\x00\x80"s}}),
-         {-8388607}, {1, 1, 44100, 24}},
+         {-8388607},
+         {1, 1, 44100, 24}},
         {"extensible 32-bit, 3 channels",
          riff({{"fmt ", extensible_format(1, 3, 32)},
                {"data", le(1, 4) + le(0xFFFFFFFF, 4) + le(0x80000000, 4)}}),
-         {1, -1, INT32_MIN}, {1, 3, 44100, 32}},
+         {1, -1, INT32_MIN},
+         {1, 3, 44100, 32}},
         // A size past the end, as streaming writers leave it: to the end of the file.
-        {"data size 0xFFFFFFFF", wav_header(1, 1, 16, 0xFFFFFFFF) + pcm16, {1, -2}, {1, 1, 44100, 16}},
+        {"data size 0xFFFFFFFF",
+         wav_header(1, 1, 16, 0xFFFFFFFF) + pcm16,
+         {1, -2},
+         {1, 1, 44100, 16}},
         // Whole frames only: a stereo file cut inside a frame loses that frame.
         {"cut frame", wav_header(1, 2, 16, 8) + pcm16 + "\x05\x00"s, {1, -2}, {1, 2, 44100, 16}},
         {"a second format chunk is not used",
          riff({{"fmt ", wav_format(1, 1, 8)}, {"fmt ", wav_format(1, 1, 16)}, {"data", "\x07"}}),
-         {7}, {1, 1, 44100, 8}},
+         {7},
+         {1, 1, 44100, 8}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -827,7 +857,8 @@ TEST(SamReadWavChunks, RefusesWhatItCannotDecodeAndTellsWhatItFound)
     std::vector<std::pair<std::string, std::string>> many(64, {"junk", "x"});
     many.insert(many.begin(), {"fmt ", wav_format(1, 1, 8)});
     many.emplace_back("data", "\x07");
-    std::string chunk_past_end = riff({{"fmt ", wav_format(1, 1, 8)}, {"junk", "abcd"}, {"data", "x"}});
+    std::string chunk_past_end =
+        riff({{"fmt ", wav_format(1, 1, 8)}, {"junk", "abcd"}, {"data", "x"}});
     chunk_past_end.replace(chunk_past_end.find("junk") + 4, 4, le(100, 4));
     struct Case {
         const char *name;
@@ -837,10 +868,12 @@ TEST(SamReadWavChunks, RefusesWhatItCannotDecodeAndTellsWhatItFound)
     };
     const Case cases[] = {
         {"float", riff({{"fmt ", wav_format(3, 1, 32) + le(0, 2)}, {"data", "abcd"}}), 3, 32},
-        {"extensible float", riff({{"fmt ", extensible_format(3, 1, 32)}, {"data", "abcd"}}), 3, 32},
+        {"extensible float", riff({{"fmt ", extensible_format(3, 1, 32)}, {"data", "abcd"}}), 3,
+         32},
         {"A-law", riff({{"fmt ", wav_format(6, 1, 8) + le(0, 2)}, {"data", "ab"}}), 6, 8},
-        {"unknown sub-format", riff({{"fmt ", extensible_format(1, 1, 16).replace(26, 1, "X")},
-                                     {"data", "ab"}}), 0xFFFE, 16},
+        {"unknown sub-format",
+         riff({{"fmt ", extensible_format(1, 1, 16).replace(26, 1, "X")}, {"data", "ab"}}), 0xFFFE,
+         16},
         {"12-bit", riff({{"fmt ", wav_format(1, 1, 12)}, {"data", "ab"}}), 1, 12},
         {"no channels", riff({{"fmt ", wav_format(1, 0, 16)}, {"data", "ab"}}), 1, 16},
         {"rate 0", riff({{"fmt ", wav_format(1, 1, 16, 0)}, {"data", "ab"}}), 1, 16},
@@ -850,7 +883,8 @@ TEST(SamReadWavChunks, RefusesWhatItCannotDecodeAndTellsWhatItFound)
         {"data before format", riff({{"data", "ab"}, {"fmt ", wav_format(1, 1, 16)}}), 0, 0},
         {"short format chunk", riff({{"fmt ", wav_format(1, 1, 16).substr(0, 14)}, {"data", "ab"}}),
          0, 0},
-        {"not RIFF", "RIFX" + riff({{"fmt ", wav_format(1, 1, 16)}, {"data", "ab"}}).substr(4), 0, 0},
+        {"not RIFF", "RIFX" + riff({{"fmt ", wav_format(1, 1, 16)}, {"data", "ab"}}).substr(4), 0,
+         0},
         {"SAM", "SAM\nbinary\n1\n8\n\x01"s, 0, 0},
     };
     for (const Case &c : cases) {

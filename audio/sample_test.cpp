@@ -323,7 +323,6 @@ TEST(SampleNormalise, MapsMinimumToLowAndMaximumNearHigh)
         sample_normalise(h.s, c.low, c.high);
         EXPECT_EQ(values_of(h.s), c.after);
     }
-
 }
 
 // Spans and ranges past 16 bits overflow 32-bit arithmetic: every result must
@@ -345,7 +344,8 @@ TEST(SampleNormalise, WideSpansAndRangesStayWithinLowAndHigh)
         {{0, 10}, 100, -100, {100, -100}}, // high below low turns the values round
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.before.size() << " values to " << c.low << ".." << c.high);
+        SCOPED_TRACE(testing::Message()
+                     << c.before.size() << " values to " << c.low << ".." << c.high);
         Held h(c.before);
         sample_normalise(h.s, c.low, c.high);
         EXPECT_EQ(values_of(h.s), c.after);

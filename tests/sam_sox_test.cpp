@@ -12,7 +12,8 @@
 
 TEST(SamSox, ReadsTheWavFilesSoxAndFfmpegWrite)
 {
-    ASSERT_TRUE(tools_installed("sox ffmpeg")) << "sox or ffmpeg is missing; make test installs them";
+    ASSERT_TRUE(tools_installed("sox ffmpeg"))
+        << "sox or ffmpeg is missing; make test installs them";
     const std::string tone = "-f lavfi -i sine=frequency=440:duration=0.05:sample_rate=";
     struct Case {
         const char *name;
@@ -38,12 +39,12 @@ TEST(SamSox, ReadsTheWavFilesSoxAndFfmpegWrite)
          22050, 1, 16, true},
         // ffmpeg puts a LIST chunk before the data; through a pipe the sizes stay 0xFFFFFFFF.
         {"ffmpeg", "ffmpeg -v error -y " + tone + "44100 F", 44100, 1, 16, false},
-        {"ffmpeg through a pipe", "ffmpeg -v error " + tone + "48000 -ac 2 -f wav - | cat >F", 48000,
-         2, 16, false},
+        {"ffmpeg through a pipe", "ffmpeg -v error " + tone + "48000 -ac 2 -f wav - | cat >F",
+         48000, 2, 16, false},
         {"ffmpeg 24-bit", "ffmpeg -v error -y " + tone + "44100 -c:a pcm_s24le F", 44100, 1, 24,
          false},
-        {"ffmpeg 8-bit, 3 channels", "ffmpeg -v error -y " + tone + "11025 -ac 3 -c:a pcm_u8 F", 11025,
-         3, 8, false},
+        {"ffmpeg 8-bit, 3 channels", "ffmpeg -v error -y " + tone + "11025 -ac 3 -c:a pcm_u8 F",
+         11025, 3, 8, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,7 +57,8 @@ TEST(SoundToolSox, ConvertToWavKeepsWhatSoxDecodes)
         {"32-bit, 3 channels", "sox -D -n -r 44100 -c 3 -b 32 F synth 0.1 sine 440", "", ""},
         {"ffmpeg", "ffmpeg -v error -y " + tone + "22050 F", "", ""},
         // Sizes of 0xFFFFFFFF: the data runs to the end of the file.
-        {"ffmpeg through a pipe", "ffmpeg -v error " + tone + "44100 -ac 2 -f wav - | cat >F", "", ""},
+        {"ffmpeg through a pipe", "ffmpeg -v error " + tone + "44100 -ac 2 -f wav - | cat >F", "",
+         ""},
         {"ffmpeg 8-bit", "ffmpeg -v error -y " + tone + "8000 -c:a pcm_u8 F", "", ""},
         // Headerless PCM holds no rate: it is 44100 Hz, as played.
         {"PCM 16-bit big-endian",
@@ -72,7 +73,8 @@ TEST(SoundToolSox, ConvertToWavKeepsWhatSoxDecodes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string in = scratch(std::to_string(&c - cases) + (c.pcm.empty() ? ".wav" : ".pcm"));
+        const std::string in =
+            scratch(std::to_string(&c - cases) + (c.pcm.empty() ? ".wav" : ".pcm"));
         const std::string out = scratch(std::to_string(&c - cases) + "-out.wav");
         make(c.make, in);
         const Values expected = decoded(c.sox_type, in);

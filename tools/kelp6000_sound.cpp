@@ -192,8 +192,8 @@ int info(const char *path, const PcmLayout &pcm)
     if (!load(path, pcm, sound))
         return failed;
     const SampleFile *f = sound.file;
-    std::printf("format: %s\nchannels: %d\nbits: %d\nvalues: %d\n", format_name(sound),
-                f->channels, f->bits, f->sample->length);
+    std::printf("format: %s\nchannels: %d\nbits: %d\nvalues: %d\n", format_name(sound), f->channels,
+                f->bits, f->sample->length);
     const double frames = static_cast<double>(f->sample->length / sound.channels());
     if (sound.rate)
         std::printf("rate: %d Hz\nduration: %.3f s\n", sound.rate, frames / sound.rate);
@@ -266,7 +266,8 @@ int convert(const char *in_path, const char *out_path, const PcmLayout &pcm)
     out->sample = in.file->sample;
     in.file->sample = nullptr;
     if (to_wav && out->sample->length % in.channels() != 0) {
-        std::fprintf(stderr, "kelp6000-sound: %s: %d values do not make whole frames of %d channels\n",
+        std::fprintf(stderr,
+                     "kelp6000-sound: %s: %d values do not make whole frames of %d channels\n",
                      in_path, out->sample->length, in.channels());
         sam_destroy(&out);
         return failed;
