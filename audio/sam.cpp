@@ -159,9 +159,9 @@ bool take_number_line(Reader &in, uint32_t &value)
     return in.take("\n");
 }
 
-// The header sam_write produces (comment lines allowed, as anywhere in a SAM
-// header), then its body: 16-bit values least significant
-// byte first, or one signed decimal per line.
+// The header sam_write produces, with any comment lines a SAM header may hold,
+// then its body: 16-bit values least significant byte first, or one signed
+// decimal per line.
 Sample *read_full_form(Reader in, SampleFile *f)
 {
     uint8_t encoding;
@@ -211,9 +211,10 @@ Sample *read_full_form(Reader in, SampleFile *f)
     return s;
 }
 
-// The header sam_write_short produces: count and width lines, then values of that
-// width, most significant byte first. A longer file is not one of these: it is
-// left to the general header scan, whose own files always carry more bytes.
+// The header sam_write_short produces, with any comment lines: count and width
+// lines, then values of that width, most significant byte first. A longer file
+// is not one of these: it is left to the general header scan, whose own files
+// always carry more bytes.
 Sample *read_short_form(Reader in, SampleFile *f)
 {
     uint32_t count;
@@ -383,7 +384,7 @@ constexpr int32_t wav_rate = 44100;
 constexpr size_t wav_header_size = 44;
 // No file of any writer comes near this; a walk that reaches it ends.
 constexpr int wav_max_chunks = 64;
-constexpr uint32_t wav_extensible = 0xFFFE;
+constexpr int32_t wav_extensible = 0xFFFE;
 
 bool wav_width_decoded(int32_t bits)
 {
@@ -604,11 +605,8 @@ int32_t sam_write_wav(SampleFile *f)
 
 int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
 {
-    if (!f || !writable(f) || rate < 1) {
-        if (f)
-            close_stream(f);
+    if (!f || !writable(f))
         return 0;
-    }
     const Sample *s = f->sample;
     const int32_t channels = f->channels > 0 ? f->channels : 1;
     const int width = wav_width(f);
@@ -618,7 +616,7 @@ int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
     // The header's fields hold what the record holds, or it is not written:
     // the values fill whole frames and every size fits its field (the reader
     // takes the sizes as signed 32-bit numbers).
-    if (channels > UINT16_MAX || s->length % channels != 0 ||
+    if (rate < 1 || channels > UINT16_MAX || s->length % channels != 0 ||
         data_size > INT32_MAX - (wav_header_size - 8) || rate * block_align > UINT32_MAX) {
         close_stream(f);
         return 0;
