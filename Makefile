@@ -17,7 +17,7 @@ DEBBUILD := build-deb
 # Debian packages, by what needs them.
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl1.2-dev
 # Unit tests: GoogleTest, and the real tools the file formats are checked against.
-UNIT_PACKAGES := libgtest-dev libgmock-dev netpbm sox libsox-fmt-base
+UNIT_PACKAGES := libgtest-dev libgmock-dev netpbm sox libsox-fmt-base ffmpeg
 # Window tests: a real X server and real key presses; the helpers keep a window's last
 # picture through the X Composite extension.
 WINDOW_PACKAGES := xvfb xdotool x11-utils libx11-dev libxcomposite-dev
