@@ -58,7 +58,8 @@ endef
 SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
 .PHONY: build run check test test-unit test-cpus test-shared test-deb test-asan test-fuzz \
-        test-valgrind test-tsan test-arm64 install uninstall deb arm64 bench fuzz fuzz-build soak \
+        test-valgrind test-tsan test-arm64 test-web install uninstall deb arm64 web serve bench \
+        bench-web fuzz fuzz-build soak \
         screenshots art art-sheet clean
 
 # ---- The demo --------------------------------------------------------------------------
@@ -106,7 +107,7 @@ check:
 
 # Every step, in order; each is a target of its own below.
 TEST_STEPS := test-unit test-cpus test-shared test-deb test-asan test-fuzz test-valgrind test-tsan \
-              test-arm64
+              test-arm64 test-web
 test:
 	$(call need,$(TEST_PACKAGES))
 	@set -e; for step in $(TEST_STEPS); do echo "=== $$step"; $(MAKE) --no-print-directory $$step; done
@@ -217,8 +218,6 @@ EMSCRIPTEN_SYSROOT := /usr/share/emscripten/cache/sysroot
 # Debian's python, which has python3-selenium (a python earlier on PATH may not).
 WEB_PYTHON := /usr/bin/python3
 WEB_ENV := NODE_PATH=/usr/share/nodejs PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR=$(EMSCRIPTEN_SYSROOT)/lib/pkgconfig
-TEST_STEPS += test-web
-.PHONY: web serve test-web bench-web
 web:
 	$(call need,$(WEB_PACKAGES))
 	$(WEB_ENV) emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKELP_WERROR=ON
