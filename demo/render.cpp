@@ -416,6 +416,42 @@ void run_demo(const Options *opts)
     fps_delay = delay;
 }
 
+// Makes the output and renders into it; says on standard error what went wrong.
+int render_frames(const Options *opts)
+{
+    if (!opts->force) {
+        const std::string existing = existing_output();
+        if (!existing.empty()) {
+            std::fprintf(stderr, "kelp6000: %s exists; add --force to overwrite it\n",
+                         existing.c_str());
+            return 1;
+        }
+    }
+    if (!interrupted && open_output(opts->force)) {
+        job.progress = isatty(STDERR_FILENO);
+        job.started = job.shown = std::chrono::steady_clock::now();
+        run_demo(opts);
+        if (job.done > 0)
+            show_progress(true);
+        if (job.failure.empty() && !interrupted && job.done < job.total)
+            job.failure = "the demo stopped after " + std::to_string(job.done) + " frames";
+    }
+    close_output();
+    if (interrupted && job.done < job.total) {
+        const bool made = job.created || (job.format == render_pictures && job.done > 0);
+        remove_output();
+        std::fprintf(stderr, "kelp6000: interrupted after %d of %d frames%s%s\n", job.done,
+                     job.total, made ? "; removed " : "", made ? job.out.c_str() : "");
+        return 130;
+    }
+    if (!job.failure.empty()) {
+        remove_output();
+        std::fprintf(stderr, "kelp6000: %s\n", job.failure.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 RenderFormat render_format(const char *out)
@@ -451,45 +487,16 @@ int render_run(const Options *opts)
     job.width = screen_width * scale;
     job.height = screen_height * scale;
     job.total = opts->frames ? opts->frames : RENDER_CYCLE_FRAMES;
-    if (!opts->force) {
-        const std::string existing = existing_output();
-        if (!existing.empty()) {
-            std::fprintf(stderr, "kelp6000: %s exists; add --force to overwrite it\n",
-                         existing.c_str());
-            return 1;
-        }
-    }
+    // Caught even where the shell started the program with Ctrl-C ignored: stopping a
+    // render is always wanted, and it must clean up after itself.
     struct sigaction interrupt = {}, pipe_ignored = {}, old_interrupt, old_pipe;
     interrupt.sa_handler = on_interrupt; // no SA_RESTART: a blocked write gives way to Ctrl-C
     sigemptyset(&interrupt.sa_mask);
     pipe_ignored.sa_handler = SIG_IGN; // a reader that goes away is a failed write, said as such
     sigaction(SIGINT, &interrupt, &old_interrupt);
     sigaction(SIGPIPE, &pipe_ignored, &old_pipe);
-
-    if (open_output(opts->force)) {
-        job.progress = isatty(STDERR_FILENO);
-        job.started = job.shown = std::chrono::steady_clock::now();
-        run_demo(opts);
-        if (job.done > 0)
-            show_progress(true);
-        if (job.failure.empty() && !interrupted && job.done < job.total)
-            job.failure = "the demo stopped after " + std::to_string(job.done) + " frames";
-    }
-    close_output();
+    const int status = render_frames(opts);
     sigaction(SIGINT, &old_interrupt, nullptr);
     sigaction(SIGPIPE, &old_pipe, nullptr);
-
-    if (interrupted && job.done < job.total) {
-        remove_output();
-        std::fprintf(stderr, "kelp6000: interrupted after %d of %d frames%s%s\n", job.done,
-                     job.total, job.created || job.done ? "; removed " : "",
-                     job.created || job.done ? job.out.c_str() : "");
-        return 130;
-    }
-    if (!job.failure.empty()) {
-        remove_output();
-        std::fprintf(stderr, "kelp6000: %s\n", job.failure.c_str());
-        return 1;
-    }
-    return 0;
+    return status;
 }
