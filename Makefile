@@ -21,6 +21,9 @@ UNIT_PACKAGES := libgtest-dev libgmock-dev netpbm sox libsox-fmt-base
 # Window tests: a real X server and real key presses; the helpers keep a window's last
 # picture through the X Composite extension.
 WINDOW_PACKAGES := xvfb xdotool x11-utils libx11-dev libxcomposite-dev
+# Rendering: the videos are made, and every output read back, by ffmpeg and ffprobe;
+# script(1) (util-linux) gives the progress line a terminal.
+RENDER_PACKAGES := ffmpeg python3 bsdutils
 VALGRIND_PACKAGES := valgrind
 TSAN_PACKAGES := libtsan2
 FUZZ_PACKAGES := clang libclang-rt-14-dev
@@ -28,7 +31,7 @@ BENCH_PACKAGES := libbenchmark-dev libpixman-1-dev python3
 # Debian packages: dpkg-shlibdeps and dpkg-buildflags to make them, the rest to check them.
 DEB_PACKAGES := dpkg-dev
 DEB_TEST_PACKAGES := $(DEB_PACKAGES) lintian desktop-file-utils man-db file
-TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(VALGRIND_PACKAGES) \
+TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(RENDER_PACKAGES) $(VALGRIND_PACKAGES) \
                  $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES)
 
 # Installs the packages of the list given that are missing.

@@ -122,14 +122,15 @@ std::string failed_because(const std::string &what)
     return what + ": " + std::strerror(errno);
 }
 
-// Writes all the bytes; false with errno set when a write fails or Ctrl-C cut one short.
+// Writes all the bytes; false with errno set when a write fails. A frame is never
+// cut short, so that ffmpeg reads whole frames to the end even after Ctrl-C.
 bool write_all(int fd, const void *data, size_t size)
 {
     const auto *bytes = static_cast<const uint8_t *>(data);
     while (size > 0) {
         const ssize_t n = write(fd, bytes, size);
         if (n < 0) {
-            if (errno == EINTR && !interrupted)
+            if (errno == EINTR)
                 continue;
             return false;
         }
@@ -490,7 +491,8 @@ int render_run(const Options *opts)
     // Caught even where the shell started the program with Ctrl-C ignored: stopping a
     // render is always wanted, and it must clean up after itself.
     struct sigaction interrupt = {}, pipe_ignored = {}, old_interrupt, old_pipe;
-    interrupt.sa_handler = on_interrupt; // no SA_RESTART: a blocked write gives way to Ctrl-C
+    interrupt.sa_handler = on_interrupt;
+    interrupt.sa_flags = SA_RESTART;
     sigemptyset(&interrupt.sa_mask);
     pipe_ignored.sa_handler = SIG_IGN; // a reader that goes away is a failed write, said as such
     sigaction(SIGINT, &interrupt, &old_interrupt);
