@@ -52,7 +52,7 @@ endef
 SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
 .PHONY: build run check test test-unit test-shared test-asan test-fuzz test-valgrind test-tsan \
-        test-deb install uninstall deb bench fuzz fuzz-build soak screenshots art art-sheet clean
+        test-deb install uninstall deb bench fuzz fuzz-build soak screenshots preview art art-sheet clean
 
 # ---- The demo --------------------------------------------------------------------------
 
@@ -247,6 +247,19 @@ screenshots:
 	cd docs/screenshots && rm -f KELP6000-*.ppm && ../../$(RELEASE)/kelp6000_screenshots $(SCREENSHOT_TICKS) && \
 	for f in KELP6000-*.ppm; do pnmtopng $$f > $${f%.ppm}.png && rm $$f; done
 	@ls docs/screenshots
+
+# The README's moving preview, docs/preview.webp: the renderer's frames around each
+# scene change (the end of a scene, the fade, the start of the next; the last one
+# into the second cycle's scene 1, so the loop closes), at 25 frames a second.
+PREVIEW_FRAMES := between(n\,960\,1119)+between(n\,2500\,2659)+between(n\,3560\,3719)
+preview:
+	$(call need,$(BUILD_PACKAGES) ffmpeg)
+	$(call configure,$(RELEASE),Release,-DBUILD_TESTING=OFF)
+	cmake --build $(RELEASE) -j $(JOBS) --target kelp6000_demo
+	set -o pipefail; ./$(RELEASE)/kelp6000 --render - --frames 3720 | \
+	ffmpeg -v error -i - -vf "select='$(PREVIEW_FRAMES)',setpts=N/50/TB,fps=25" \
+	    -c:v libwebp_anim -quality 60 -compression_level 6 -loop 0 -y docs/preview.webp
+	@ls -l docs/preview.webp
 
 # Redraws the committed pictures in demo/art, the icons in desktop/icons (PNG, through
 # netpbm) and docs/icons.png, the icon's sizes side by side, after a change to tools/artgen*.
