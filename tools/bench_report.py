@@ -13,6 +13,7 @@ import argparse
 import json
 import os
 import platform
+import re
 import statistics
 import subprocess
 
@@ -80,7 +81,8 @@ def load(path):
         # time per call and the ratio to the anchor timed beside it.
         entry = {"ns": b.get("ns", b["cpu_time"]), "x": b.get("x_anchor", 1.0),
                  "cpu": b.get("cycle_cpu_s")}
-        name = b["run_name"].removesuffix("/manual_time")
+        # A fixed iteration count shows in the name; the tables name the benchmark only.
+        name = re.sub(r"/iterations:\d+", "", b["run_name"].removesuffix("/manual_time"))
         runs.setdefault(name, {})[b.get("repetition_index", 0)] = entry
     return data.get("context", {}), runs
 
