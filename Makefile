@@ -17,13 +17,17 @@ DEBBUILD := build-deb
 # Debian packages, by what needs them.
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl1.2-dev
 # Unit tests: GoogleTest, and the real tools the file formats are checked against.
-UNIT_PACKAGES := libgtest-dev libgmock-dev netpbm sox libsox-fmt-base
+UNIT_PACKAGES := libgtest-dev libgmock-dev netpbm sox libsox-fmt-base ffmpeg
 # Window tests: a real X server and real key presses; the helpers keep a window's last
 # picture through the X Composite extension.
 WINDOW_PACKAGES := xvfb xdotool x11-utils libx11-dev libxcomposite-dev
 # Rendering: the videos are made, and every output read back, by ffmpeg and ffprobe;
 # script(1) (util-linux) gives the progress line a terminal.
 RENDER_PACKAGES := ffmpeg python3 bsdutils
+# Other CPUs: the unit tests again on emulated x86-64 models.
+CPU_PACKAGES := qemu-user
+# The 64-bit ARM cross build and its emulated tests.
+ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user
 VALGRIND_PACKAGES := valgrind
 TSAN_PACKAGES := libtsan2
 FUZZ_PACKAGES := clang libclang-rt-14-dev
@@ -31,8 +35,9 @@ BENCH_PACKAGES := libbenchmark-dev libpixman-1-dev python3
 # Debian packages: dpkg-shlibdeps and dpkg-buildflags to make them, the rest to check them.
 DEB_PACKAGES := dpkg-dev
 DEB_TEST_PACKAGES := $(DEB_PACKAGES) lintian desktop-file-utils man-db file
-TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(RENDER_PACKAGES) $(VALGRIND_PACKAGES) \
-                 $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES)
+TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(RENDER_PACKAGES) \
+                 $(CPU_PACKAGES) $(VALGRIND_PACKAGES) $(TSAN_PACKAGES) $(FUZZ_PACKAGES) \
+                 $(DEB_TEST_PACKAGES) $(ARM64_PACKAGES)
 
 # Installs the packages of the list given that are missing.
 define need
@@ -51,8 +56,9 @@ define configure
 endef
 SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
-.PHONY: build run check test test-unit test-shared test-asan test-fuzz test-valgrind test-tsan \
-        test-deb install uninstall deb bench fuzz fuzz-build soak screenshots preview art art-sheet clean
+.PHONY: build run check test test-unit test-cpus test-shared test-deb test-asan test-fuzz \
+        test-valgrind test-tsan test-arm64 install uninstall deb arm64 bench fuzz fuzz-build soak \
+        screenshots preview art art-sheet clean
 
 # ---- The demo --------------------------------------------------------------------------
 
@@ -98,7 +104,8 @@ check:
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
 # Every step, in order; each is a target of its own below.
-TEST_STEPS := test-unit test-shared test-deb test-asan test-fuzz test-valgrind test-tsan
+TEST_STEPS := test-unit test-cpus test-shared test-deb test-asan test-fuzz test-valgrind test-tsan \
+              test-arm64
 test:
 	$(call need,$(TEST_PACKAGES))
 	@set -e; for step in $(TEST_STEPS); do echo "=== $$step"; $(MAKE) --no-print-directory $$step; done
@@ -109,6 +116,23 @@ test-unit:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The unit tests again on CPUs without AVX-512 (Haswell: AVX2) and without AVX (Nehalem),
+# emulated by qemu-user: the installed library picks its AVX2 or baseline copy of each
+# dispatched pixel loop there, which this machine never runs. EMULATED_TESTS leaves the
+# demo's flow to test-unit: its keys, scene lengths, capture and faults run thousands of
+# frames each (several minutes under emulated AVX2) and compare no pixel with an expected
+# one, or one run with another, which a fault in a copy changes alike. The scenes'
+# pictures are checked here, and the render's stream against exact colours (its pictures
+# against captures are one run beside another).
+EMULATED_CPUS ?= Haswell Nehalem
+EMULATED_TESTS ?= *:-DemoTest.*:DemoStress.*:DemoScenes.TwoRunsShowTheSameFrames:Render.PicturesAreTheCapturedFramesAndTheirFades
+test-cpus:
+	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests
+	cd $(TESTBUILD)/test-work || exit 1; status=0; for cpu in $(EMULATED_CPUS); do \
+	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) '$(EMULATED_TESTS)' ../kelp6000_tests \
+	        qemu-x86_64 -cpu $$cpu || status=1; done; exit $$status
 
 # The library built shared by a user without the test packages (GoogleTest and X11 are
 # not looked for), installed and linked from C and C++ through pkg-config and CMake.
@@ -161,10 +185,7 @@ test-tsan:
 # run here under qemu-aarch64. The arm64 packages it links are unpacked into a sysroot in
 # the build tree (made once, kept there); the build machine's own packages are untouched.
 ARMBUILD := build-arm64
-ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user
 ARM64_SYSROOT_PACKAGES := libsdl1.2-dev libgtest-dev libgmock-dev
-TEST_STEPS += test-arm64
-.PHONY: arm64 test-arm64
 arm64:
 	$(call need,$(BUILD_PACKAGES) $(ARM64_PACKAGES))
 	bash cmake/aarch64-sysroot.sh $(ARMBUILD) $(ARM64_SYSROOT_PACKAGES)

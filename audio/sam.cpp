@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -128,30 +129,55 @@ bool next_decimal(Reader &in, uint32_t &magnitude, bool &negative)
     return true;
 }
 
-// Consumes a line holding only a decimal number.
+// Skips comment lines: "#" up to and with the next line end, as the header
+// scan skips them.
+void skip_comment_lines(Reader &in)
+{
+    while (in.peek() == '#') {
+        int c;
+        do
+            c = in.next();
+        while (c >= 0 && c != '\n');
+    }
+}
+
+// Consumes a header line of a writer's layout and the comment lines before it.
+bool take_line(Reader &in, const char *text)
+{
+    skip_comment_lines(in);
+    return in.take(text) && in.take("\n");
+}
+
+// Consumes a header line holding only a decimal number, and the comment lines
+// before it.
 bool take_number_line(Reader &in, uint32_t &value)
 {
+    skip_comment_lines(in);
     if (!reader_is_digit(in.peek()))
         return false;
     value = in.decimal();
     return in.take("\n");
 }
 
-// The header sam_write produces, then its body: 16-bit values least significant
-// byte first, or one signed decimal per line.
+// The header sam_write produces, with any comment lines a SAM header may hold,
+// then its body: 16-bit values least significant byte first, or one signed
+// decimal per line.
 Sample *read_full_form(Reader in, SampleFile *f)
 {
     uint8_t encoding;
-    if (!in.take("SAM\n"))
+    if (!take_line(in, "SAM"))
         return nullptr;
-    if (in.take("binary\n"))
+    if (take_line(in, "binary"))
         encoding = 'b';
-    else if (in.take("ASCII\n"))
+    else if (take_line(in, "ASCII"))
         encoding = 'A';
     else
         return nullptr;
     uint32_t count;
-    if (!in.take("signed\nbits 16\nlittle endian\nchanels 1\n") || !take_number_line(in, count))
+    for (const char *line : {"signed", "bits 16", "little endian", "chanels 1"})
+        if (!take_line(in, line))
+            return nullptr;
+    if (!take_number_line(in, count))
         return nullptr;
 
     Sample *s;
@@ -185,14 +211,16 @@ Sample *read_full_form(Reader in, SampleFile *f)
     return s;
 }
 
-// The header sam_write_short produces: count and width lines, then values of that
-// width, most significant byte first. A longer file is not one of these: it is
-// left to the general header scan, whose own files always carry more bytes.
+// The header sam_write_short produces, with any comment lines: count and width
+// lines, then values of that width, most significant byte first. A longer file
+// is not one of these: it is left to the general header scan, whose own files
+// always carry more bytes.
 Sample *read_short_form(Reader in, SampleFile *f)
 {
     uint32_t count;
     uint32_t width;
-    if (!in.take("SAM\nbinary\n") || !take_number_line(in, count) || !take_number_line(in, width))
+    if (!take_line(in, "SAM") || !take_line(in, "binary") || !take_number_line(in, count) ||
+        !take_number_line(in, width))
         return nullptr;
     if (width != 8 && width != 16 && width != 24 && width != 32)
         return nullptr;
@@ -352,8 +380,125 @@ bool writable(SampleFile *f)
     return false;
 }
 
-constexpr uint32_t wav_rate = 44100;
+constexpr int32_t wav_rate = 44100;
 constexpr size_t wav_header_size = 44;
+// No file of any writer comes near this; a walk that reaches it ends.
+constexpr int wav_max_chunks = 64;
+constexpr int32_t wav_extensible = 0xFFFE;
+
+bool wav_width_decoded(int32_t bits)
+{
+    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// WAV values: 8-bit data as the bytes are (0..255), wider data signed, least
+// significant byte first.
+Sample *decode_wav_values(const uint8_t *data, size_t n, int32_t bits)
+{
+    Sample *s = sample_with_room(n);
+    if (!s)
+        return nullptr;
+    const int bytes = bits / 8;
+    if (bytes == 1) {
+        for (size_t i = 0; i < n; ++i)
+            s->values[i] = data[i];
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            s->values[i] =
+                sam_sign_extend(static_cast<int32_t>(read_le(data + bytes * i, bytes)), bits);
+    }
+    sample_set_length(s, static_cast<int32_t>(n));
+    return s;
+}
+
+void install_wav(SampleFile *f, Sample *s, int32_t channels, int32_t bits)
+{
+    install(f, s);
+    f->channels = channels;
+    f->bits = bits;
+    f->signedness = bits == 8 ? 'u' : 's';
+    f->byte_order = 'l';
+}
+
+bool skip(Reader &in, size_t n)
+{
+    if (in.left < n)
+        return false;
+    in.at += n;
+    in.left -= n;
+    return true;
+}
+
+// The format chunk: the 16 bytes every writer puts there, and for
+// WAVE_FORMAT_EXTENSIBLE the code of its sub-format, whose GUID ends in the
+// same 14 bytes for every standard code.
+bool read_format_chunk(const uint8_t *chunk, size_t size, WavFormat &format)
+{
+    static const uint8_t guid_tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                          0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    if (size < 16)
+        return false;
+    format.code = static_cast<int32_t>(read_le(chunk, 2));
+    format.channels = static_cast<int32_t>(read_le(chunk + 2, 2));
+    const uint32_t rate = read_le(chunk + 4, 4);
+    format.rate = rate > INT32_MAX ? 0 : static_cast<int32_t>(rate); // 0: not a rate
+    format.bits = static_cast<int32_t>(read_le(chunk + 14, 2));
+    if (format.code == wav_extensible && size >= 40 &&
+        std::memcmp(chunk + 26, guid_tail, sizeof guid_tail) == 0)
+        format.code = static_cast<int32_t>(read_le(chunk + 24, 2));
+    return true;
+}
+
+// Walks the chunks up to "data", reading the first format chunk on the way.
+// data receives the data chunk's bytes, cut at the end of the file.
+bool walk_wav_chunks(Reader in, WavFormat &format, Reader &data)
+{
+    if (in.left < 12 || !letters_match(in.at, "RIFF", 4) || !letters_match(in.at + 8, "WAVE", 4))
+        return false;
+    skip(in, 12); // the RIFF size is ignored: streaming writers cannot fill it in
+    bool have_format = false;
+    for (int chunk = 0; chunk < wav_max_chunks && in.left >= 8; ++chunk) {
+        const uint8_t *id = in.at;
+        const size_t size = read_le(in.at + 4, 4);
+        skip(in, 8);
+        if (letters_match(id, "data", 4)) {
+            // Streaming writers leave the size at 0xFFFFFFFF or some other
+            // number past the end: the data then runs to the end of the file.
+            data = {in.at, size < in.left ? size : in.left};
+            return have_format;
+        }
+        if (size > in.left)
+            return false;
+        if (letters_match(id, "fmt ", 4) && !have_format) {
+            if (!read_format_chunk(in.at, size, format))
+                return false;
+            have_format = true;
+        }
+        // A chunk of odd size is followed by a pad byte, which the last one may lack.
+        skip(in, size);
+        if (size & 1)
+            skip(in, 1);
+    }
+    return false;
+}
+
+// The width a WAV file gives the values: the one they were read with while
+// they fit it, else the narrowest that holds them. 8-bit data holds unsigned
+// values (0..255, as the readers return them); it is chosen for a record of
+// 8 bits that are not signed, or of no width, whose values fit it.
+int wav_width(const SampleFile *f)
+{
+    const int32_t min = sample_min(f->sample);
+    const int32_t max = sample_max(f->sample);
+    const bool signed_width = f->bits == 16 || f->bits == 24 || f->bits == 32;
+    const bool unsigned_8 = f->bits == 8 && f->signedness != 's' && f->signedness != 'S';
+    if (min >= 0 && max <= 255 && (unsigned_8 || (!signed_width && f->bits != 8)))
+        return 8;
+    int width = signed_width ? f->bits : 16;
+    while (width < 32 && (min < -(1 << (width - 1)) || max > (1 << (width - 1)) - 1))
+        width += 8;
+    return width;
+}
 
 } // namespace
 
@@ -453,19 +598,26 @@ int32_t sam_write_short(SampleFile *f)
     return finish_write(f);
 }
 
-// Canonical 44-byte PCM header, mono at 44100 Hz. Values that all fit a byte
-// (0..255, as the 8-bit reader returns them) are written as 8-bit data;
-// anything else as 16-bit data holding each value's low 16 bits, which is
-// what the sound output plays.
 int32_t sam_write_wav(SampleFile *f)
+{
+    return sam_write_wav_rate(f, wav_rate);
+}
+
+int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
 {
     if (!f || !writable(f))
         return 0;
     const Sample *s = f->sample;
-    int bytes = sample_min(s) >= 0 && sample_max(s) <= 255 ? 1 : 2;
-    uint64_t data_size = static_cast<uint64_t>(s->length) * bytes;
-    // The reader takes the sizes as signed 32-bit numbers.
-    if (data_size > INT32_MAX - (wav_header_size - 8)) {
+    const int32_t channels = f->channels > 0 ? f->channels : 1;
+    const int width = wav_width(f);
+    const auto bytes = static_cast<uint64_t>(width / 8);
+    const uint64_t data_size = static_cast<uint64_t>(s->length) * bytes;
+    const uint64_t block_align = channels * bytes;
+    // The header's fields hold what the record holds, or it is not written:
+    // the values fill whole frames and every size fits its field (the reader
+    // takes the sizes as signed 32-bit numbers).
+    if (rate < 1 || channels > UINT16_MAX || s->length % channels != 0 ||
+        data_size > INT32_MAX - (wav_header_size - 8) || rate * block_align > UINT32_MAX) {
         close_stream(f);
         return 0;
     }
@@ -475,17 +627,17 @@ int32_t sam_write_wav(SampleFile *f)
     out.put_text("RIFF");
     out.put_le(static_cast<uint32_t>(data_size + wav_header_size - 8), 4);
     out.put_text("WAVEfmt ");
-    out.put_le(16, 4);                                      // format chunk size
-    out.put_le(1, 2);                                       // integer PCM
-    out.put_le(1, 2);                                       // channels
-    out.put_le(wav_rate, 4);                                // frames per second
-    out.put_le(wav_rate * static_cast<uint32_t>(bytes), 4); // bytes per second
-    out.put_le(static_cast<uint32_t>(bytes), 2);            // block align
-    out.put_le(static_cast<uint32_t>(8 * bytes), 2);        // bits per value
+    out.put_le(16, 4);                                        // format chunk size
+    out.put_le(1, 2);                                         // integer PCM
+    out.put_le(static_cast<uint32_t>(channels), 2);           // values per frame
+    out.put_le(static_cast<uint32_t>(rate), 4);               // frames per second
+    out.put_le(static_cast<uint32_t>(rate * block_align), 4); // bytes per second
+    out.put_le(static_cast<uint32_t>(block_align), 2);        // bytes per frame
+    out.put_le(static_cast<uint32_t>(width), 2);              // bits per value
     out.put_text("data");
     out.put_le(static_cast<uint32_t>(data_size), 4);
     for (int32_t i = 0; i < s->length; ++i)
-        out.put_le(static_cast<uint32_t>(s->values[i]), bytes);
+        out.put_le(static_cast<uint32_t>(s->values[i]), width / 8);
     out.flush();
     return finish_write(f);
 }
@@ -525,30 +677,44 @@ int32_t sam_read_wav(SampleFile *f)
         return 0;
     auto channels = static_cast<int16_t>(read_le(h + 22, 2));
     auto bits = static_cast<int16_t>(read_le(h + 34, 2));
-    if (bits != 8 && bits != 16)
+    if (!wav_width_decoded(bits))
         return 0;
-    auto data_size = static_cast<int32_t>(read_le(h + 40, 4));
-    size_t bytes = static_cast<size_t>(bits / 8);
-    size_t announced = data_size > 0 ? static_cast<size_t>(data_size) / bytes : 0;
-    size_t present = (file.size - wav_header_size) / bytes;
-    size_t n = announced < present ? announced : present;
-    Sample *s = sample_with_room(n);
+    // A size past the end of the file, such as the 0xFFFFFFFF of streaming
+    // writers, means the data runs to the end.
+    const size_t bytes = static_cast<size_t>(bits / 8);
+    const size_t announced = read_le(h + 40, 4) / bytes;
+    const size_t present = (file.size - wav_header_size) / bytes;
+    Sample *s =
+        decode_wav_values(h + wav_header_size, announced < present ? announced : present, bits);
     if (!s)
         return 0;
-    const uint8_t *data = h + wav_header_size;
-    if (bits == 8) {
-        for (size_t i = 0; i < n; ++i)
-            s->values[i] = data[i];
-    } else {
-        for (size_t i = 0; i < n; ++i)
-            s->values[i] = static_cast<int16_t>(read_le(data + 2 * i, 2));
-    }
-    sample_set_length(s, static_cast<int32_t>(n));
-    install(f, s);
-    f->channels = channels;
-    f->bits = bits;
-    f->signedness = bits == 8 ? 'u' : 's';
-    f->byte_order = 'l';
+    install_wav(f, s, channels, bits);
+    return 1;
+}
+
+int32_t sam_read_wav_chunks(SampleFile *f, WavFormat *format)
+{
+    WavFormat found{};
+    if (format)
+        *format = found;
+    if (!f)
+        return 0;
+    FileBytes file;
+    if (!take_file(f, file))
+        return 0;
+    Reader data{};
+    const bool walked = walk_wav_chunks(file.reader(), found, data);
+    if (format)
+        *format = found;
+    if (!walked || found.code != 1 || !wav_width_decoded(found.bits) || found.channels < 1 ||
+        found.rate < 1)
+        return 0;
+    // Whole frames only, so that the channels stay in step.
+    const auto frame = static_cast<size_t>(found.channels) * static_cast<size_t>(found.bits / 8);
+    Sample *s = decode_wav_values(data.at, data.left / frame * found.channels, found.bits);
+    if (!s)
+        return 0;
+    install_wav(f, s, found.channels, found.bits);
     return 1;
 }
 

@@ -40,6 +40,24 @@ int32_t sam_read(SampleFile *f);
 int32_t sam_read_wav(SampleFile *f);
 int32_t sam_read_raw(SampleFile *f);
 
+/* What the format chunk of a WAV file says. */
+typedef struct WavFormat {
+    int32_t code; /* 1 integer PCM, 3 floating point, ...; the sub-format's
+                     code for WAVE_FORMAT_EXTENSIBLE; 0 before one is found */
+    int32_t channels;
+    int32_t rate; /* frames per second */
+    int32_t bits; /* bits per value as stored */
+} WavFormat;
+
+/* Reads a RIFF/WAVE file whatever its chunks: skips the ones it does not use
+ * and takes a data size past the end of the file as "to the end". Decodes
+ * integer PCM of 8 (unsigned, 0..255), 16, 24 or 32 bits into whole frames,
+ * as sam_read_wav does. format, when given, receives what the format chunk
+ * says even when the data is refused, so that a caller can tell why. */
+int32_t sam_read_wav_chunks(SampleFile *f, WavFormat *format);
+/* sam_write_wav with the sample rate to record, from 1 to INT32_MAX. */
+int32_t sam_write_wav_rate(SampleFile *f, int32_t rate);
+
 int32_t sam_length(const char *text);
 int32_t sam_match_at(const char *text, const char *pattern, int32_t offset);
 int32_t sam_ends_with(const char *text, const char *suffix);

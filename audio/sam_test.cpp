@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::string_literals;
@@ -81,18 +82,27 @@ RoundTrip round_trip(const std::string &path, const Values &values, uint8_t enco
     return r;
 }
 
-std::string wav_header(int format, int channels, int bits, uint32_t data_size)
+std::string le(uint32_t v, int n)
 {
-    auto le = [](uint32_t v, int n) {
-        std::string s;
-        for (int k = 0; k < n; ++k)
-            s += static_cast<char>((v >> (8 * k)) & 0xFF);
-        return s;
-    };
+    std::string s;
+    for (int k = 0; k < n; ++k)
+        s += static_cast<char>((v >> (8 * k)) & 0xFF);
+    return s;
+}
+
+// The 16 bytes of a format chunk's body.
+std::string wav_format(int format, int channels, int bits, uint32_t rate = 44100)
+{
     uint32_t block = static_cast<uint32_t>(channels * bits / 8);
-    return "RIFF" + le(36 + data_size, 4) + "WAVEfmt " + le(16, 4) + le(format, 2) +
-           le(channels, 2) + le(44100, 4) + le(44100 * block, 4) + le(block, 2) + le(bits, 2) +
-           "data" + le(data_size, 4);
+    return le(format, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) + le(block, 2) +
+           le(bits, 2);
+}
+
+std::string wav_header(int format, int channels, int bits, uint32_t data_size,
+                       uint32_t rate = 44100)
+{
+    return "RIFF" + le(36 + data_size, 4) + "WAVEfmt " + le(16, 4) +
+           wav_format(format, channels, bits, rate) + "data" + le(data_size, 4);
 }
 
 const char full_header_lines[] = "signed\nbits 16\nlittle endian\nchanels 1\n";
@@ -290,27 +300,79 @@ TEST(SamWrite, ShortFormPicksTheNarrowestWidth)
 TEST(SamWrite, WavHasTheCanonicalHeader)
 {
     struct Case {
+        const char *name;
         Values values;
+        int32_t bits;
+        uint8_t signedness;
+        int32_t channels;
         std::string expected;
     };
     const Case cases[] = {
-        {{1, -2}, wav_header(1, 1, 16, 4) + "\x01\x00\xFE\xFF"s},
-        // Values the 8-bit reader can give back are stored as bytes.
-        {{0, 128, 255}, wav_header(1, 1, 8, 3) + "\x00\x80\xFF"s},
-        {{256}, wav_header(1, 1, 16, 2) + "\x00\x01"s},
-        // Beyond 16 bits: the low 16 bits, as the sound output plays them.
-        {{0x12345, 65535}, wav_header(1, 1, 16, 4) + "\x45\x23\xFF\xFF"},
-        {{}, wav_header(1, 1, 8, 0)},
+        {"no width", {1, -2}, 0, 0, 0, wav_header(1, 1, 16, 4) + "\x01\x00\xFE\xFF"s},
+        // Without a width, values the 8-bit reader can give back are stored as bytes.
+        {"bytes", {0, 128, 255}, 0, 0, 0, wav_header(1, 1, 8, 3) + "\x00\x80\xFF"s},
+        {"256", {256}, 0, 0, 0, wav_header(1, 1, 16, 2) + "\x00\x01"s},
+        // The width read is kept: quiet 16-bit data stays 16-bit, 8-bit data 8-bit.
+        {"quiet 16-bit", {0, 200}, 16, 's', 1, wav_header(1, 1, 16, 4) + "\x00\x00\xC8\x00"s},
+        {"8-bit", {128, 129}, 8, 'u', 1, wav_header(1, 1, 8, 2) + "\x80\x81"s},
+        {"quiet 24-bit", {-1}, 24, 's', 1, wav_header(1, 1, 24, 3) + "\xFF\xFF\xFF"s},
+        // Signed 8-bit values (SAM's short form) are not WAV's unsigned bytes.
+        {"signed 8-bit", {5}, 8, 's', 1, wav_header(1, 1, 16, 2) + "\x05\x00"s},
+        // Values that need more bits than read get them, up to 32.
+        {"8-bit out of range", {-1}, 8, 'u', 1, wav_header(1, 1, 16, 2) + "\xFF\xFF"s},
+        {"24 bits",
+         {0x12345, -8388608},
+         16,
+         's',
+         1,
+         wav_header(1, 1, 24, 6) + "\x45\x23\x01\x00\x00\x80"s},
+        {"32 bits",
+         {INT32_MIN, 8388608},
+         0,
+         0,
+         1,
+         wav_header(1, 1, 32, 8) + "\x00\x00\x00\x80\x00\x00\x80\x00"s},
+        {"stereo",
+         {1, 2, 3, 4},
+         16,
+         's',
+         2,
+         wav_header(1, 2, 16, 8) + "\x01\x00\x02\x00\x03\x00\x04\x00"s},
+        {"empty", {}, 0, 0, 0, wav_header(1, 1, 8, 0)},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.expected.size());
+        SCOPED_TRACE(c.name);
         std::string path = scratch(".wav");
         SampleFile *f = file_named(path);
         f->sample = sample_of(c.values);
+        f->bits = c.bits;
+        f->signedness = c.signedness;
+        f->channels = c.channels;
         EXPECT_EQ(sam_write_wav(f), 1);
         sam_destroy(&f);
         EXPECT_EQ(read_bytes(path), c.expected);
     }
+}
+
+TEST(SamWrite, WavRecordsTheRateAndRefusesWhatItCannotRecord)
+{
+    std::string path = scratch(".wav");
+    SampleFile *f = file_named(path);
+    f->sample = sample_of({1, 2});
+    f->channels = 2;
+    f->bits = 16;
+    EXPECT_EQ(sam_write_wav_rate(f, 48000), 1);
+    EXPECT_EQ(read_bytes(path), wav_header(1, 2, 16, 4, 48000) + "\x01\x00\x02\x00"s);
+    std::remove(path.c_str());
+    EXPECT_EQ(sam_write_wav_rate(f, 0), 0);
+    f->channels = 3; // two values are no whole frame
+    EXPECT_EQ(sam_write_wav_rate(f, 48000), 0);
+    f->channels = 65536;
+    EXPECT_EQ(sam_write_wav_rate(f, 48000), 0);
+    EXPECT_EQ(f->stream, nullptr);
+    EXPECT_FALSE(std::ifstream(path).good());
+    sam_destroy(&f);
+    EXPECT_EQ(sam_write_wav_rate(nullptr, 44100), 0);
 }
 
 TEST(SamWrite, WithoutASampleNothingIsWritten)
@@ -419,6 +481,55 @@ TEST(SamLoad, ReadsBackEveryWrittenLayout)
         EXPECT_EQ(r.saved, 1);
         EXPECT_EQ(r.loaded, 1);
         EXPECT_EQ(r.values, c.expected);
+    }
+}
+
+// The writers hand bytes over in 4 KiB blocks and the readers take a file in 64 KiB
+// first, then grow: 40,000 values cross both several times in every layout.
+TEST(SamLoad, ReadsBackFilesLargerThanTheBuffers)
+{
+    // Values spread over the range a layout keeps, from a fixed seed.
+    auto spread = [](int64_t low, int64_t high) {
+        Values values(40000);
+        uint32_t seed = 12345;
+        for (int32_t &v : values) {
+            seed = seed * 1103515245u + 12345u;
+            const uint64_t wide = (static_cast<uint64_t>(seed) << 32) | (seed * 2654435761u);
+            v = static_cast<int32_t>(low + static_cast<int64_t>(wide % (high - low + 1)));
+        }
+        values.front() = static_cast<int32_t>(low); // the extremes choose the width
+        values.back() = static_cast<int32_t>(high);
+        return values;
+    };
+    struct Case {
+        const char *name;
+        const char *suffix;
+        uint8_t encoding;
+        Values values;
+        size_t body_bytes; // after the header; 0: one decimal line per value
+    };
+    const Case cases[] = {
+        {"full form, binary", ".sam", 'b', spread(-32768, 32767), 80000},
+        {"full form, decimal", ".sam", 'a', spread(INT32_MIN, INT32_MAX), 0},
+        {"short form, 16 bits", ".raw", 0, spread(-32768, 32767), 80000},
+        {"short form, 32 bits", ".raw", 0, spread(INT32_MIN, INT32_MAX), 160000},
+        {"wav, 16 bits", ".wav", 0, spread(-32768, 32767), 80000},
+        {"wav, 8 bits", ".wav", 0, spread(0, 255), 40000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RoundTrip r = round_trip(scratch(c.suffix), c.values, c.encoding);
+        EXPECT_EQ(r.saved, 1);
+        EXPECT_EQ(r.loaded, 1);
+        size_t body = c.body_bytes;
+        if (!body)
+            for (int32_t v : c.values)
+                body += std::to_string(v).size() + 1;
+        // Every block reached the file: the body and a header of under 100 bytes.
+        EXPECT_GT(r.bytes.size(), body);
+        EXPECT_LT(r.bytes.size(), body + 100);
+        ASSERT_EQ(r.values.size(), c.values.size());
+        EXPECT_TRUE(r.values == c.values);
     }
 }
 
@@ -583,6 +694,38 @@ TEST(SamRead, WriterLayoutsCutShortKeepTheValuesRead)
     }
 }
 
+// Comment lines are allowed anywhere in a SAM header, so also between the lines of
+// the writers' own layouts; after the last header line the body begins.
+TEST(SamRead, WriterLayoutsKeepTheirValuesWithCommentLines)
+{
+    const Values values = {1, -2, 300};
+    struct Case {
+        const char *suffix;
+        uint8_t encoding;
+        std::string after; // the header line a comment line is put in front of
+    };
+    const Case cases[] = {
+        {".sam", 'b', "SAM\n"},   {".sam", 'b', "chanels 1\n"}, {".sam", 'b', "3\n"},
+        {".sam", 'a', "ASCII\n"}, {".sam", 'a', "3\n"},         {".raw", 0, "SAM\n"},
+        {".raw", 0, "binary\n"},  {".raw", 0, "16\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.suffix) + " before " + c.after);
+        const std::string path = scratch(c.suffix);
+        ASSERT_EQ(round_trip(path, values, c.encoding).values, values);
+        std::string bytes = read_bytes(path);
+        const size_t at = bytes.find(c.after);
+        ASSERT_NE(at, std::string::npos);
+        bytes.insert(at, "# a comment, 12 34\n# and another\n");
+        write_bytes(path, bytes);
+        SampleFile *f = file_named(path);
+        ASSERT_EQ(sam_read(f), 1);
+        EXPECT_EQ(values_of(f->sample), values);
+        EXPECT_EQ(f->channels, 1);
+        sam_destroy(&f);
+    }
+}
+
 TEST(SamReadWav, DecodesCanonicalPcm)
 {
     std::string lower_case = wav_header(1, 1, 8, 1);
@@ -609,7 +752,15 @@ TEST(SamReadWav, DecodesCanonicalPcm)
         {"trailing bytes", wav_header(1, 1, 8, 1) + "\x01\x02", {1}, 1, 8, 'u'},
         {"announces more", wav_header(1, 1, 16, 1000) + "\x05\x00\x06"s, {5}, 1, 16, 's'},
         {"odd size", wav_header(1, 1, 16, 3) + "\x05\x00\x06\x00"s, {5}, 1, 16, 's'},
-        {"negative size", wav_header(1, 1, 8, 0x80000000u) + "\x01", {}, 1, 8, 'u'},
+        // Streaming writers leave 0xFFFFFFFF: the data runs to the end of the file.
+        {"size past the end", wav_header(1, 1, 8, 0xFFFFFFFFu) + "\x01\x02", {1, 2}, 1, 8, 'u'},
+        {"24-bit",
+         wav_header(1, 1, 24, 6) + "\xFF\xFF\x7F\x00\x00\x80"s,
+         {8388607, -8388608},
+         1,
+         24,
+         's'},
+        {"32-bit", wav_header(1, 1, 32, 4) + "\x00\x00\x00\x80"s, {INT32_MIN}, 1, 32, 's'},
         {"negative channel count", wav_header(1, -1, 16, 2) + "\x05\x00"s, {5}, -1, 16, 's'},
     };
     for (const Case &c : cases) {
@@ -638,7 +789,7 @@ TEST(SamReadWav, RefusesWhatItCannotDecode)
     };
     const Case cases[] = {
         {"float", wav_header(3, 1, 32, 4) + "abcd"},
-        {"24-bit", wav_header(1, 1, 24, 3) + "abc"},
+        {"12-bit", wav_header(1, 1, 12, 2) + "ab"},
         {"4-bit", wav_header(1, 1, 4, 1) + "a"},
         {"0-bit", wav_header(1, 1, 0, 1) + "a"},
         {"negative width", wav_header(1, 1, -16, 2) + "ab"},
@@ -660,6 +811,147 @@ TEST(SamReadWav, RefusesWhatItCannotDecode)
     }
 }
 
+int32_t read_wav_chunks(SampleFile *f)
+{
+    return sam_read_wav_chunks(f, nullptr);
+}
+
+// A RIFF/WAVE file made of the chunks given (each an id and a body).
+std::string riff(const std::vector<std::pair<std::string, std::string>> &chunks)
+{
+    std::string body = "WAVE";
+    for (const auto &[id, bytes] : chunks)
+        body += id + le(static_cast<uint32_t>(bytes.size()), 4) + bytes +
+                (bytes.size() % 2 ? "\0"s : "");
+    return "RIFF" + le(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
+// The 40-byte format chunk of WAVE_FORMAT_EXTENSIBLE with a sub-format code.
+std::string extensible_format(int code, int channels, int bits)
+{
+    return wav_format(0xFFFE, channels, bits) + le(22, 2) + le(bits, 2) + le(0, 4) + le(code, 2) +
+           "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71"s;
+}
+
+TEST(SamReadWavChunks, WalksTheChunksOfTheFilesToolsWrite)
+{
+    const std::string pcm16 = "\x01\x00\xFE\xFF"s; // 1, -2
+    const std::string list = "INFOISFT\x05\x00\x00\x00Lavf\0\0"s;
+    struct Case {
+        const char *name;
+        std::string bytes;
+        Values expected;
+        WavFormat format;
+    };
+    const Case cases[] = {
+        {"canonical", wav_header(1, 1, 16, 4, 8000) + pcm16, {1, -2}, {1, 1, 8000, 16}},
+        {"LIST before data",
+         riff({{"fmt ", wav_format(1, 1, 16)}, {"LIST", list}, {"data", pcm16}}),
+         {1, -2},
+         {1, 1, 44100, 16}},
+        // An odd chunk is followed by a pad byte that its size does not count.
+        {"odd chunk",
+         riff({{"fmt ", wav_format(1, 1, 8)}, {"junk", "abc"}, {"data", "\x07"}}),
+         {7},
+         {1, 1, 44100, 8}},
+        {"18-byte format",
+         riff({{"fmt ", wav_format(1, 2, 16, 48000) + le(0, 2)}, {"data", pcm16}}),
+         {1, -2},
+         {1, 2, 48000, 16}},
+        {"extensible 24-bit",
+         riff({{"fmt ", extensible_format(1, 1, 24)},
+               {"fact", le(1, 4)},
+               {"data", "\x01\x00\x80"s}}),
+         {-8388607},
+         {1, 1, 44100, 24}},
+        {"extensible 32-bit, 3 channels",
+         riff({{"fmt ", extensible_format(1, 3, 32)},
+               {"data", le(1, 4) + le(0xFFFFFFFF, 4) + le(0x80000000, 4)}}),
+         {1, -1, INT32_MIN},
+         {1, 3, 44100, 32}},
+        // A size past the end, as streaming writers leave it: to the end of the file.
+        {"data size 0xFFFFFFFF",
+         wav_header(1, 1, 16, 0xFFFFFFFF) + pcm16,
+         {1, -2},
+         {1, 1, 44100, 16}},
+        // Whole frames only: a stereo file cut inside a frame loses that frame.
+        {"cut frame", wav_header(1, 2, 16, 8) + pcm16 + "\x05\x00"s, {1, -2}, {1, 2, 44100, 16}},
+        {"a second format chunk is not used",
+         riff({{"fmt ", wav_format(1, 1, 8)}, {"fmt ", wav_format(1, 1, 16)}, {"data", "\x07"}}),
+         {7},
+         {1, 1, 44100, 8}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = scratch(".wav");
+        write_bytes(path, c.bytes);
+        SampleFile *f = file_named(path);
+        WavFormat format{};
+        ASSERT_EQ(sam_read_wav_chunks(f, &format), 1);
+        EXPECT_EQ(values_of(f->sample), c.expected);
+        EXPECT_EQ(f->channels, c.format.channels);
+        EXPECT_EQ(f->bits, c.format.bits);
+        EXPECT_EQ(f->signedness, c.format.bits == 8 ? 'u' : 's');
+        EXPECT_EQ(f->stream, nullptr);
+        EXPECT_EQ(format.code, c.format.code);
+        EXPECT_EQ(format.channels, c.format.channels);
+        EXPECT_EQ(format.rate, c.format.rate);
+        EXPECT_EQ(format.bits, c.format.bits);
+        sam_destroy(&f);
+    }
+}
+
+TEST(SamReadWavChunks, RefusesWhatItCannotDecodeAndTellsWhatItFound)
+{
+    std::vector<std::pair<std::string, std::string>> many(64, {"junk", "x"});
+    many.insert(many.begin(), {"fmt ", wav_format(1, 1, 8)});
+    many.emplace_back("data", "\x07");
+    std::string chunk_past_end =
+        riff({{"fmt ", wav_format(1, 1, 8)}, {"junk", "abcd"}, {"data", "x"}});
+    chunk_past_end.replace(chunk_past_end.find("junk") + 4, 4, le(100, 4));
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int32_t code; // what the format chunk says, 0 when none was read
+        int32_t bits;
+    };
+    const Case cases[] = {
+        {"float", riff({{"fmt ", wav_format(3, 1, 32) + le(0, 2)}, {"data", "abcd"}}), 3, 32},
+        {"extensible float", riff({{"fmt ", extensible_format(3, 1, 32)}, {"data", "abcd"}}), 3,
+         32},
+        {"A-law", riff({{"fmt ", wav_format(6, 1, 8) + le(0, 2)}, {"data", "ab"}}), 6, 8},
+        {"unknown sub-format",
+         riff({{"fmt ", extensible_format(1, 1, 16).replace(26, 1, "X")}, {"data", "ab"}}), 0xFFFE,
+         16},
+        {"12-bit", riff({{"fmt ", wav_format(1, 1, 12)}, {"data", "ab"}}), 1, 12},
+        {"no channels", riff({{"fmt ", wav_format(1, 0, 16)}, {"data", "ab"}}), 1, 16},
+        {"rate 0", riff({{"fmt ", wav_format(1, 1, 16, 0)}, {"data", "ab"}}), 1, 16},
+        {"no data", riff({{"fmt ", wav_format(1, 1, 16)}}), 1, 16},
+        {"chunk past the end", chunk_past_end, 1, 8},
+        {"more chunks than any writer makes", riff(many), 1, 8},
+        {"data before format", riff({{"data", "ab"}, {"fmt ", wav_format(1, 1, 16)}}), 0, 0},
+        {"short format chunk", riff({{"fmt ", wav_format(1, 1, 16).substr(0, 14)}, {"data", "ab"}}),
+         0, 0},
+        {"not RIFF", "RIFX" + riff({{"fmt ", wav_format(1, 1, 16)}, {"data", "ab"}}).substr(4), 0,
+         0},
+        {"SAM", "SAM\nbinary\n1\n8\n\x01"s, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = scratch(".wav");
+        write_bytes(path, c.bytes);
+        Marked m(path.c_str());
+        WavFormat format{};
+        EXPECT_EQ(sam_read_wav_chunks(m.f, &format), 0);
+        m.expect_untouched();
+        EXPECT_EQ(format.code, c.code);
+        EXPECT_EQ(format.bits, c.bits);
+    }
+    WavFormat format{7, 7, 7, 7};
+    EXPECT_EQ(sam_read_wav_chunks(nullptr, &format), 0);
+    EXPECT_EQ(format.code, 0);
+}
+
 TEST(SamRead, EveryCutOfAFileIsRefusedOrKeepsTheWholeValuesSoFar)
 {
     const std::string body_le = "\x01\x00\xFE\xFF\x2C\x01"s; // 1, -2, 300
@@ -677,6 +969,7 @@ TEST(SamRead, EveryCutOfAFileIsRefusedOrKeepsTheWholeValuesSoFar)
         {"full form", sam_read, full_form, body_le, full_form.size() - 1},
         {"short form", sam_read, short_form, "\x00\x01\xFF\xFE\x01\x2C"s, short_form.size()},
         {"wav", sam_read_wav, wav_header(1, 1, 16, 6), body_le, 44},
+        {"wav chunks", read_wav_chunks, wav_header(1, 1, 16, 6), body_le, 44},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -707,6 +1000,7 @@ struct SamReader {
 };
 const SamReader readers[] = {{"sam_read", sam_read, false},
                              {"sam_read_wav", sam_read_wav, false},
+                             {"sam_read_wav_chunks", read_wav_chunks, false},
                              {"sam_read_raw", sam_read_raw, true},
                              {"sam_load", sam_load, true}};
 

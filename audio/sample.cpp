@@ -314,16 +314,16 @@ void sample_normalise(Sample *s, int32_t low, int32_t high)
     // All values equal (or none): there is no range to stretch, so nothing moves.
     if (max == min)
         return;
-    // 16.16 fixed point in wrapping 32-bit arithmetic. The quotient is taken in
-    // 64 bits because a 32-bit INT32_MIN / -1 traps.
-    int32_t span = wrap(static_cast<uint32_t>(high) - static_cast<uint32_t>(low));
-    int32_t range = wrap(static_cast<uint32_t>(max) - static_cast<uint32_t>(min));
-    int32_t factor = wrap(static_cast<uint32_t>(
-        static_cast<int64_t>(wrap(static_cast<uint32_t>(span) << 16)) / range));
+    // 16.16 fixed point, in 64 bits: a span of 32768 or more, such as the whole
+    // 16-bit range, overflows 32 bits, and the wrapped factor sent values below
+    // low. Each offset is at most the range, so offset x factor stays within
+    // span x 65536, and the truncated factor keeps every result in low..high.
+    const int64_t span = static_cast<int64_t>(high) - low;
+    const int64_t range = static_cast<int64_t>(max) - min;
+    const int64_t factor = span * 65536 / range;
     for (int32_t i = 0; i < s->length; ++i) {
-        uint32_t offset = static_cast<uint32_t>(s->values[i]) - static_cast<uint32_t>(min);
-        int32_t scaled = wrap(offset * static_cast<uint32_t>(factor)) >> 16;
-        s->values[i] = wrap(static_cast<uint32_t>(scaled) + static_cast<uint32_t>(low));
+        const int64_t offset = static_cast<int64_t>(s->values[i]) - min;
+        s->values[i] = static_cast<int32_t>(((offset * factor) >> 16) + low);
     }
 }
 

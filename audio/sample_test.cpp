@@ -194,6 +194,17 @@ TEST(SampleInsertSample, InsertsAndSizesExactly)
     sample_insert_sample(dst.s, src.s, -1);
     sample_insert_sample(dst.s, dst.s, 0);
     EXPECT_EQ(dst.s->length, 7);
+
+    // Lengths adding past INT32_MAX are refused before anything is read or allocated; a
+    // record claiming INT32_MAX values over one slot stands in for 8 GiB of them.
+    int32_t slot = 5;
+    Sample huge{INT32_MAX, INT32_MAX, &slot};
+    sample_insert_sample(&huge, src.s, 0);
+    EXPECT_EQ(huge.length, INT32_MAX);
+    EXPECT_EQ(huge.values, &slot);
+    sample_insert_sample(dst.s, &huge, 7);
+    EXPECT_EQ(values_of(dst.s), (std::vector<int32_t>{1, 8, 9, 2, 3, 8, 9}));
+    EXPECT_EQ(dst.s->capacity, 7);
 }
 
 TEST(SampleExtract, ClampsTheRangeAndSizesTheResult)
@@ -323,12 +334,33 @@ TEST(SampleNormalise, MapsMinimumToLowAndMaximumNearHigh)
         sample_normalise(h.s, c.low, c.high);
         EXPECT_EQ(values_of(h.s), c.after);
     }
+}
 
-    // A range of -1 in 32 bits with a span past the caller's limit once made
-    // the division trap; now it only wraps.
-    Held extreme({INT32_MAX, INT32_MIN});
-    sample_normalise(extreme.s, 0, 32768);
-    EXPECT_EQ(extreme.s->length, 2);
+// Spans and ranges past 16 bits overflow 32-bit arithmetic: every result must
+// still lie in the range asked for.
+TEST(SampleNormalise, WideSpansAndRangesStayWithinLowAndHigh)
+{
+    struct Case {
+        std::vector<int32_t> before;
+        int32_t low, high;
+        std::vector<int32_t> after;
+    };
+    const std::vector<Case> cases = {
+        // The maximum lands a little below high, as truncation does everywhere.
+        {{-500, 0, 400}, -32768, 32767, {-32768, 3640, 32766}},
+        {{-70000, 0, 70000}, -32768, 32767, {-32768, -2, 32765}},
+        // A range of -1 in 32 bits once made the division trap.
+        {{INT32_MAX, INT32_MIN}, 0, 32768, {0, 0}},
+        {{0, 1}, INT32_MIN, INT32_MAX, {INT32_MIN, INT32_MAX}},
+        {{0, 10}, 100, -100, {100, -100}}, // high below low turns the values round
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.before.size() << " values to " << c.low << ".." << c.high);
+        Held h(c.before);
+        sample_normalise(h.s, c.low, c.high);
+        EXPECT_EQ(values_of(h.s), c.after);
+    }
 }
 
 TEST(SampleResample, DropsOrRepeatsNearestValues)

@@ -145,6 +145,22 @@ TEST_F(SdlsndCallback, EmptySamplePlaysOneSilentFrame)
     EXPECT_EQ(out.queue->count, 0);
 }
 
+TEST_F(SdlsndCallback, AnEmptyQueueEntryHoldsTheQueueWhereverItIsMet)
+{
+    // Met in the middle of a buffer, the rest stays unwritten; at the start of the
+    // next, the whole buffer is silence. Nothing is played past it.
+    queue({1, 2});
+    array_ref_append(out.queue, nullptr); // sdlsnd_enqueue refuses to queue one
+    Sample *after = queue({3});
+    EXPECT_EQ(play(8), (Bytes{1, 0, 2, 0, 0xAA, 0xAA, 0xAA, 0xAA}));
+    EXPECT_EQ(out.queue->count, 2);
+    EXPECT_EQ(out.position, 0);
+    EXPECT_EQ(play(4), Bytes(4, 0));
+    EXPECT_EQ(out.queue->count, 2);
+    EXPECT_EQ(array_ref_get(out.queue, 0), nullptr);
+    EXPECT_EQ(array_ref_get(out.queue, 1), after);
+}
+
 TEST_F(SdlsndCallback, MutedWritesSilenceAndHoldsTheQueue)
 {
     Sample *first = queue({1, 2, 3});

@@ -261,6 +261,8 @@ TEST(Distortion, WholeImagePassesMatchOneLineTransferEach)
         {50, 12, 50, 12, 0, 0, 400, 16},    // shifts spread wider than the target
         {1, 5, 1, 5, 0, 2, 0, 1},           // a single column
         {1100, 3, 1090, 4, -4, 1, 16, 16},  // wider than the columns drawn in one pass
+        // Height x source width past 2^31: too far for the row-by-row pass's 32-bit index.
+        {65536, 1, 1, 32769, 0, 5, 16, 16},
     };
     for (const Direction &dir : directions)
         for (const Case &k : cases) {
@@ -302,6 +304,36 @@ TEST(Distortion, WholeImagePassesMatchOneLineTransferEach)
         dir.apply(dist.d, shared.img);
         EXPECT_TRUE(img_compare(shared.img, expected.img)) << (dir.rows ? "rows" : "columns");
     }
+
+    // Images without pixels and targets without width or height: each line transfer
+    // reports or takes nothing, and the wave still steps once per line.
+    Image bare_source{3, 4, nullptr}, bare_target{5, 6, nullptr};
+    ImagePtr source(3, 4, 0xffffff), target(5, 6, 0x111111), flat(0, 6), thin(5, 0);
+    struct Odd {
+        const char *name;
+        Image *source, *target;
+        int reports_by_rows, reports_by_columns;
+    };
+    const Odd odd[] = {
+        {"source without pixels", &bare_source, target.img, 4, 3},
+        {"target without pixels", source.img, &bare_target, 4, 3},
+        {"target of width 0", source.img, flat.img, 0, 3},
+        {"target of height 0", source.img, thin.img, 4, 0},
+    };
+    for (const Direction &dir : directions)
+        for (const Odd &o : odd) {
+            SCOPED_TRACE(testing::Message() << (dir.rows ? "rows, " : "columns, ") << o.name);
+            DistPtr dist(distx_create());
+            dist.d->source = o.source;
+            const std::string wanted = printed([&] { dir.definition(*dist.d, o.target); });
+            const std::string got = printed([&] { dir.apply(dist.d, o.target); });
+            EXPECT_EQ(got, wanted);
+            EXPECT_EQ(got.size(), (dir.rows ? o.reports_by_rows : o.reports_by_columns) *
+                                      std::string("IMG error\n").size());
+            EXPECT_EQ(dist.d->wave.offset, (dir.rows ? 4 : 3) * 16);
+            for (int32_t i = 0; i < 30; ++i)
+                ASSERT_EQ(target.img->pixels[i], 0x111111u);
+        }
 }
 
 TEST(Distortion, EqualMeansTheSameRecord)

@@ -119,7 +119,13 @@ struct PnmHeader {
     int magic = 0; // 1..6 once read
     int64_t width = 0;
     int64_t height = 0;
+    uint32_t maxval = 0;
 };
+
+// Up to this maxval a sample is one byte and is taken as it stands; above it,
+// up to the largest maxval the formats define, a raw sample takes two bytes.
+constexpr uint32_t byte_maxval = 255;
+constexpr uint32_t largest_maxval = 65535;
 
 // Reads header tokens until magic, width, height and (except for bitmaps) the
 // maxval are known. In memory a number token leaves the byte that ends it;
@@ -160,6 +166,8 @@ bool read_pnm_header(Reader &in, bool file_rules, PnmHeader &h)
                 h.width = v;
             else if (numbers == 1)
                 h.height = v;
+            else
+                h.maxval = v;
             ++numbers;
             magic_last = false;
         }
@@ -178,45 +186,66 @@ KELP_SIMD_DISPATCH void rgb_to_pixels(const uint8_t *__restrict rgb, uint32_t *_
                  static_cast<uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
 }
 
-// Decodes the raster into img; false when the data ran out first.
-bool read_pnm_raster(Reader &in, bool file_rules, int magic, Image *img)
+// Spreads n grey bytes over the three channels of pixels.
+KELP_SIMD_DISPATCH void grey_to_pixels(const uint8_t *__restrict grey, uint32_t *__restrict out,
+                                       size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint32_t>(grey[i]) * 0x010101;
+}
+
+// Fills n pixels from the samples next_sample gives (false once the data has
+// run out): one per grey pixel, three (red, green, blue) per colour pixel.
+// Up to a maxval of 255 samples are taken as they stand, and a decimal one
+// above 255 spills into the next channel. Above it every sample must lie
+// within the maxval and is brought to 0..255, rounded.
+template <typename NextSample>
+bool samples_to_pixels(NextSample next_sample, size_t channels, uint32_t maxval, uint32_t *out,
+                       size_t n)
+{
+    const bool scaled = maxval > byte_maxval;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t pixel = 0;
+        for (size_t c = 0; c < channels; ++c) {
+            uint32_t v;
+            if (!next_sample(v))
+                return false;
+            if (scaled) {
+                if (v > maxval)
+                    return false;
+                // v <= 65535, so v * 255 stays far below 2^32.
+                v = (v * 255 + maxval / 2) / maxval;
+            }
+            pixel = pixel << 8 | v;
+        }
+        out[i] = channels == 3 ? pixel : pixel << 16 | pixel << 8 | pixel;
+    }
+    return true;
+}
+
+// Decodes the raster into img; false when the data ran out first or a sample
+// is out of range. Samples of byte_maxval or less are taken as they stand.
+bool read_pnm_raster(Reader &in, int magic, uint32_t maxval, Image *img)
 {
     const int32_t w = img->width;
     const int32_t h = img->height;
     uint32_t *out = img->pixels;
     const size_t n = pixel_count(img);
+    const size_t channels = magic == 3 || magic == 6 ? 3 : 1;
     switch (magic) {
     case 1:
         for (size_t i = 0; i < n; ++i) {
-            uint32_t v;
-            if (file_rules) {
-                if (!read_sample(in, v))
-                    return false;
-            } else {
-                // In memory every digit character is one pixel.
-                if (!in.skip_to_digit())
-                    return false;
-                v = static_cast<uint32_t>(in.next() - '0');
-            }
+            // Every digit character is one pixel, separated from the next or not.
+            if (!in.skip_to_digit())
+                return false;
             // Bitmaps serve as masks here, so a set bit is white.
-            out[i] = v ? 0xffffff : 0;
+            out[i] = in.next() != '0' ? 0xffffff : 0;
         }
         return true;
     case 2:
     case 3:
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t r, g, b;
-            if (magic == 2) {
-                if (!read_sample(in, r))
-                    return false;
-                g = b = r;
-            } else if (!read_sample(in, r) || !read_sample(in, g) || !read_sample(in, b)) {
-                return false;
-            }
-            // Samples are not clipped: a value above 255 spills into the next channel.
-            out[i] = (r << 16) | (g << 8) | b;
-        }
-        return true;
+        return samples_to_pixels([&in](uint32_t &v) { return read_sample(in, v); }, channels,
+                                 maxval, out, n);
     case 4:
         for (int32_t y = 0; y < h; ++y) {
             uint32_t *row = out + static_cast<size_t>(y) * w;
@@ -228,37 +257,47 @@ bool read_pnm_raster(Reader &in, bool file_rules, int magic, Image *img)
             }
         }
         return true;
-    case 5:
-        for (size_t i = 0; i < n; ++i) {
-            int g = in.next();
-            if (g < 0)
-                return false;
-            out[i] = static_cast<uint32_t>(g) * 0x010101;
-        }
-        return true;
     default:
+        if (maxval > byte_maxval) {
+            // Two bytes a sample, the most significant first.
+            return samples_to_pixels(
+                [&in](uint32_t &v) {
+                    const int high = in.next();
+                    const int low = in.next();
+                    v = static_cast<uint32_t>(high) << 8 | static_cast<uint32_t>(low);
+                    return low >= 0;
+                },
+                channels, maxval, out, n);
+        }
         // Once all the bytes are known to be there they can be read straight.
-        if (in.left / 3 < n)
+        // Dividing the bytes left cannot overflow, as multiplying n might.
+        if (in.left / channels < n)
             return false;
-        rgb_to_pixels(in.at, out, n);
-        in.at += 3 * n;
-        in.left -= 3 * n;
+        if (channels == 3)
+            rgb_to_pixels(in.at, out, n);
+        else
+            grey_to_pixels(in.at, out, n);
+        in.at += channels * n;
+        in.left -= channels * n;
         return true;
     }
 }
 
 // The fewest raster bytes a w x h picture of this kind can take.
-uint64_t min_raster_bytes(int magic, int64_t w, int64_t h)
+uint64_t min_raster_bytes(const PnmHeader &h)
 {
-    const uint64_t n = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    switch (magic) {
+    const uint64_t n = static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height);
+    switch (h.magic) {
+    case 1:
+    case 2:
+        return n;
     case 3:
-    case 6:
         return 3 * n;
     case 4:
-        return static_cast<uint64_t>((w + 7) / 8) * static_cast<uint64_t>(h);
+        return static_cast<uint64_t>((h.width + 7) / 8) * static_cast<uint64_t>(h.height);
     default:
-        return n;
+        // Both size_fits and the maxval bound were checked first, so no product overflows.
+        return n * (h.magic == 6 ? 3 : 1) * (h.maxval > byte_maxval ? 2 : 1);
     }
 }
 
@@ -273,12 +312,12 @@ Image *decode_pnm(Reader &in, bool file_rules)
     if (h.magic == 4 && !file_rules)
         h.width = (h.width + 7) / 8 * 8;
     if (h.width == 0 || h.height == 0 || !size_fits(h.width, h.height) ||
-        min_raster_bytes(h.magic, h.width, h.height) > in.left) {
+        h.maxval > largest_maxval || min_raster_bytes(h) > in.left) {
         img_error();
         return nullptr;
     }
     Image *img = create_sized(h.width, h.height);
-    if (img && !read_pnm_raster(in, file_rules, h.magic, img)) {
+    if (img && !read_pnm_raster(in, h.magic, h.maxval, img)) {
         img_free(&img);
         img_error();
     }
@@ -719,7 +758,7 @@ Image *img_from_text(const char *text)
         return nullptr;
     }
     Image *img = create_sized(w, h);
-    if (img && !read_pnm_raster(in, false, 3, img)) {
+    if (img && !read_pnm_raster(in, 3, byte_maxval, img)) {
         img_free(&img);
         img_error();
     }

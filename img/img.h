@@ -37,8 +37,10 @@ void img_fade(Image *img, int32_t amount);
  * case the incomplete file is removed. */
 int img_write_ppm(const Image *img, const char *path);
 
-/* PNM pictures P1..P6 and the "IMG{" text form. A bit of 1 is white and the
- * maxval is never applied. Short or damaged input is refused (null). */
+/* PNM pictures P1..P6 and the "IMG{" text form. A bit of 1 is white. Samples
+ * are taken as they stand up to a maxval of 255; above it (two bytes a raw
+ * sample, up to 65535) each is scaled to 0..255. Short or damaged input is
+ * refused (null). */
 /* data: bytes or text; img_parse_ppm trusts it to hold a complete picture. */
 Image *img_parse_ppm(const void *data);
 Image *img_parse_ppm_bounded(const void *data, size_t size);

@@ -116,16 +116,16 @@ TEST(ImgNetpbm, RawAndPlainFilesFromTheToolsReadAsOurPixels)
     struct Case {
         const char *name;
         std::string command;
-        bool plain_readable; // plain bitmaps wider than 1 have no separators between pixels
     };
+    // The plain bitmaps wider than 1 have no separators between their pixels.
     const Case cases[] = {
-        {"colour", "ppmmake rgb:12/34/56 5 3", true},
-        {"pattern", "ppmpat -gingham2 -color=rgb:ff/00/00,rgb:00/00/ff 9 5", true},
-        {"grey ramp", "pgmramp -diagonal 13 7", true},
-        {"grey maxval 15", "pgmramp -lr -maxval 15 16 1", true},
-        {"bitmap checkers", "pbmmake -gray 13 3", false},
-        {"black bitmap", "pbmmake -black 10 2", false},
-        {"bitmap column", "pbmmake -gray 1 5", true},
+        {"colour", "ppmmake rgb:12/34/56 5 3"},
+        {"pattern", "ppmpat -gingham2 -color=rgb:ff/00/00,rgb:00/00/ff 9 5"},
+        {"grey ramp", "pgmramp -diagonal 13 7"},
+        {"grey maxval 15", "pgmramp -lr -maxval 15 16 1"},
+        {"bitmap checkers", "pbmmake -gray 13 3"},
+        {"black bitmap", "pbmmake -black 10 2"},
+        {"bitmap column", "pbmmake -gray 1 5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,18 +142,67 @@ TEST(ImgNetpbm, RawAndPlainFilesFromTheToolsReadAsOurPixels)
         EXPECT_EQ(pixels_of(raw), expected);
 
         Image *plain = img_read_ppm("img_netpbm_plain.pnm");
-        EXPECT_EQ(plain != nullptr, c.plain_readable);
-        if (plain) {
-            EXPECT_EQ(pixels_of(plain), expected);
-            img_free(&plain);
-        }
-        // In memory every bitmap digit is a pixel, so the plain form always reads.
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(pixels_of(plain), expected);
+        img_free(&plain);
         const std::string bytes = read_file("img_netpbm_plain.pnm");
         Image *parsed = img_parse_ppm_bounded(bytes.data(), bytes.size());
         ASSERT_NE(parsed, nullptr);
         EXPECT_EQ(pixels_of(parsed), expected);
         img_free(&parsed);
         img_free(&raw);
+    }
+}
+
+// Above a maxval of 255 samples are brought to 0..255 as Netpbm itself brings
+// them down to that depth.
+TEST(ImgNetpbm, SamplesAboveMaxval255ReadAsNetpbmScalesThem)
+{
+    const char *noise = "pgmnoise -maxval 65535 -randomseed";
+    struct Case {
+        const char *name;
+        std::string command;
+        char kind;
+    };
+    const Case cases[] = {
+        {"raw colour, 16 bits",
+         "ppmpat -gingham2 -color=rgb:ff/00/00,rgb:00/00/ff 9 5 | pamdepth 65535", '3'},
+        {"raw colour, any 16-bit values",
+         std::string(noise) + " 1 7 3 > img_netpbm_r.pgm && " + noise +
+             " 2 7 3 > img_netpbm_g.pgm && " + noise + " 3 7 3 > img_netpbm_b.pgm && " +
+             "rgb3toppm img_netpbm_r.pgm img_netpbm_g.pgm img_netpbm_b.pgm",
+         '3'},
+        {"raw colour, maxval 1000", "ppmpat -camo -randomseed 4 11 6 | pamdepth 1000", '3'},
+        {"raw grey, 16 bits", "pgmramp -diagonal 13 7 | pamdepth 65535", '2'},
+        {"raw grey, any 16-bit values", std::string(noise) + " 5 17 9", '2'},
+        {"plain grey, maxval 1023", "pgmnoise -maxval 1023 -randomseed 6 15 4 | pnmtoplainpnm",
+         '2'},
+        {"plain colour, maxval 1000",
+         "ppmpat -camo -randomseed 7 6 5 | pamdepth 1000 | pnmtoplainpnm", '3'},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        make("(" + c.command + ") > img_netpbm_wide.pnm");
+        const Plain wide = decode_with_netpbm("img_netpbm_wide.pnm");
+        ASSERT_EQ(wide.kind, c.kind);
+        ASSERT_GT(wide.maxval, 255) << "the tools did not make what this test is about";
+        make("pamdepth 255 img_netpbm_wide.pnm > img_netpbm_narrow.pnm");
+        const Plain narrow = decode_with_netpbm("img_netpbm_narrow.pnm");
+        ASSERT_EQ(narrow.maxval, 255);
+        const Pixels expected = expected_pixels(narrow);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(wide.width) * wide.height);
+
+        Image *read = img_read_ppm("img_netpbm_wide.pnm");
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->width, wide.width);
+        EXPECT_EQ(read->height, wide.height);
+        EXPECT_EQ(pixels_of(read), expected);
+        img_free(&read);
+        const std::string bytes = read_file("img_netpbm_wide.pnm");
+        Image *parsed = img_parse_ppm_bounded(bytes.data(), bytes.size());
+        ASSERT_NE(parsed, nullptr);
+        EXPECT_EQ(pixels_of(parsed), expected);
+        img_free(&parsed);
     }
 }
 

@@ -359,6 +359,19 @@ TEST(ImgParsePpm, DecodesEveryKindByThisSystemsRules)
         {"maxval is not applied", std::string("P5 2 1 15\n\x0f\x00", 12), 2, 1, {0x0f0f0f, 0}},
         {"bitmap digits without separators", "P1 4 1 0110", 4, 1, {0, 0xffffff, 0xffffff, 0}},
         {"any non-zero bitmap digit is white", "P1 2 1 9,0", 2, 1, {0xffffff, 0}},
+        // Above a maxval of 255 every sample is brought to 0..255, rounded half up.
+        {"two-byte grey",
+         std::string("P5 3 1 65535\n\xff\xff\x80\x00\x00\x80", 19),
+         3,
+         1,
+         {0xffffff, 0x808080, 0}},
+        {"two-byte colour, high byte first",
+         std::string("P6 1 1 510\n\x01\xfe\x00\x01\x00\x03", 17),
+         1,
+         1,
+         {0xff0102}},
+        {"decimal grey above 255", "P2 4 1 1023 0 2 512 1023", 4, 1, {0, 0, 0x808080, 0xffffff}},
+        {"decimal colour above 255", "P3 1 1 1000 998 6 10", 1, 1, {0xfe0203}},
         {"raw bitmap fill bits become pixels",
          std::string("P4 10 2\n\x81\x40\x00\xff", 12),
          16,
@@ -410,6 +423,12 @@ TEST(ImgParsePpm, RefusesBadHeadersWithAReport)
         "P6 -1 1 255 abc",         // a minus sign stays put and reads as 0 for every later fact
         "P6 4294967297 1 255 abc", // saturates instead of wrapping to 1
         "P6 1 4294967297 255 abc",
+        "P2 1 1 65536 0",                                         // beyond the largest maxval
+        "P2 1 1 4294967296 0",                                    // saturates, still too large
+        "P2 2 1 1000 1000 1001",                                  // a sample above the maxval
+        "P3 1 1 300 1 99999999999 1",                             // the same, saturated
+        std::string("P5 1 1 1023\n\x04\x00", 14),                 // two bytes above the maxval
+        std::string("P6 2 1 65535 \x01\x02\x03\x04\x05\x06", 19), // one byte a sample: short
         std::string("P5 8192 8192 255 \x01", 18), // fits, but the data is far too short
         std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
         std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11),
@@ -433,8 +452,11 @@ TEST(ImgParsePpm, EveryShortBufferIsRefusedWithoutReadingPastIt)
         "P3 2 1 255 1 2 3 4 5 6",
         "P2 2 1 255 10 20",
         "P1 3 1 101",
+        "P1 3 1 1 0 1", // cut after "0 ": bytes enough for the pixels, digits not
         std::string("P4 10 1 \xff\xc0", 10),
         std::string("P5 2 1 255 \x01\x02", 13),
+        std::string("P5 2 1 256 \x01\x00\x00\x02", 15),
+        std::string("P6 1 1 65535 \x01\x02\x03\x04\x05\x06", 19),
     };
     for (const std::string &full : pictures) {
         SCOPED_TRACE(full);
@@ -466,7 +488,16 @@ TEST(ImgReadPpm, FileRulesForBitmapsAndNumbers)
          2,
          {0xffffff, 0, 0, 0, 0, 0, 0, 0xffffff, 0,        0xffffff,
           0,        0, 0, 0, 0, 0, 0, 0,        0xffffff, 0xffffff}},
-        {"bitmap pixels are whole numbers", "P1 3 1 0 10 007", 3, 1, {0, 0xffffff, 0xffffff}},
+        {"bitmap digits are pixels, separated or not",
+         "P1 5 1\n0 10\n07",
+         5,
+         1,
+         {0, 0xffffff, 0, 0, 0xffffff}},
+        {"two-byte grey",
+         std::string("P5 2 1 1023\n\x03\xff\x02\x00", 16),
+         2,
+         1,
+         {0xffffff, 0x808080}},
         {"the byte ending a number is consumed", "P5 2 1 255#AB", 2, 1, {0x414141, 0x424242}},
         // The # ends the height; "c" is then read as a maxval of 0 and the raster starts after it.
         {"a # after a digit does not start a comment",
@@ -491,7 +522,9 @@ TEST(ImgReadPpm, ShortEmptyOrBadFilesFailWithAReport)
 {
     const std::string bad[] = {
         "",
-        "P1 4 1 0110", // adjacent bitmap digits form one number in a file: the raster is short
+        "P1 5 1 0110",     // one digit short
+        "P5 1 1 256 \x01", // the second byte of the sample is missing
+        "P2 1 1 70000 0",
         "P7 1 1 255 x",
         "P6 0 1 255 ",
         "garbage",
@@ -519,6 +552,7 @@ TEST(ImgReadPpm, ShortEmptyOrBadFilesFailWithAReport)
         "P1 3 1 1 0 1",
         std::string("P4 10 1 \xff\xc0", 10),
         std::string("P5 2 1 255 \x01\x02", 13),
+        std::string("P6 1 1 65535 \x01\x02\x03\x04\x05\x06", 19),
     };
     for (const std::string &full : pictures) {
         SCOPED_TRACE(full);
@@ -837,6 +871,14 @@ TEST(ImgBlitSpread, PlacesPixelsOnAGridAndDropsTargetsOutside)
     Owned square(2, 2, {1, 0, 3, 4});
     img_blit_spread(square, grid, 0, 0, 1, 0, 2, 2, 1, 2);
     EXPECT_EQ(grid.pixels(), (Pixels{7, 1, 7, 7, 7, 7, 7, 3, 4}));
+
+    // A source row cut off above moves the target down a whole step of rows; the last
+    // source row would land on row 8 of 7 and is dropped.
+    Owned rows(2, 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    Owned tall(3, 7, Pixels(21, 99));
+    img_blit_spread(rows, tall, 0, -1, 1, -2, 2, 6, 1, 2);
+    EXPECT_EQ(tall.pixels(), (Pixels{99, 1, 2, 99, 99, 99, 99, 3, 4, 99, 99, 99, 99, 5, 6, 99,
+                                     99, 99, 99, 7, 8}));
     EXPECT_EQ(reports([&] { img_blit_spread(src, dst, 0, 0, 0, 0, 3, 1, 0, 1); }), 1);
 }
 
@@ -1199,6 +1241,10 @@ TEST(ImgRotate, GrowsBySquareRootOfTwoAndLeavesCornersBlack)
     EXPECT_EQ(img_get_pixel(turned, 140, 69), 0u);
     EXPECT_EQ(img_get_pixel(turned, 70, 35), 7u);
     EXPECT_EQ(reports([] { EXPECT_EQ(img_rotate(nullptr, 0), nullptr); }), 1);
+    // The largest image turns into 11583 x 11583, above the pixel limit: refused before a
+    // pixel is read (this one has none to read).
+    Image largest{8192, 8192, nullptr};
+    EXPECT_EQ(reports([&] { EXPECT_EQ(img_rotate(&largest, 0), nullptr); }), 1);
 }
 
 TEST(ImgRotate, QuarterStepsTurnCounterClockwise)

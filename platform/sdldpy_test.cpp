@@ -1,6 +1,7 @@
 #include "sdldpy.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -279,6 +280,47 @@ TEST_F(SdldpyTest, ScaledWindowShowsEachFramePixelAsABlock)
         }
         EXPECT_TRUE(ts.tail_intact(static_cast<size_t>(pitch) * side));
         use(window);
+    }
+    img_free(&frame);
+}
+
+TEST_F(SdldpyTest, PresentFillsOnlyTheCornerASurfaceOfAnotherSizeSharesWithTheFrame)
+{
+    struct Case {
+        const char *what;
+        int w, h, bpp, pitch;
+        uint32_t rmask, gmask, bmask;
+    };
+    const Case cases[] = {
+        {"32-bit, smaller", 200, 100, 32, 808, 0xFF0000, 0xFF00, 0xFF},
+        {"32-bit, larger", 300, 280, 32, 1200, 0xFF0000, 0xFF00, 0xFF},
+        {"converted, smaller", 200, 100, 16, 404, 0xF800, 0x07E0, 0x001F},
+        {"converted, larger", 300, 280, 16, 600, 0xF800, 0x07E0, 0x001F},
+    };
+    Image *frame = pattern_frame(256, 256);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSurface ts(c.w, c.h, c.bpp, c.pitch, c.rmask, c.gmask, c.bmask);
+        use(ts.surface);
+        sdldpy_present(display, frame);
+        const int bytes = c.bpp / 8;
+        const int w = std::min(c.w, 256), h = std::min(c.h, 256);
+        for (int y = 0; y < c.h; ++y) {
+            const uint8_t *row = ts.memory.data() + static_cast<size_t>(y) * c.pitch;
+            const int shown = y < h ? w : 0;
+            for (int x = 0; x < shown; ++x) {
+                const uint32_t p = frame->pixels[y * 256 + x];
+                const uint32_t wanted = SDL_MapRGB(ts.surface->format, static_cast<uint8_t>(p >> 16),
+                                                   static_cast<uint8_t>(p >> 8),
+                                                   static_cast<uint8_t>(p));
+                uint32_t raw = 0;
+                std::memcpy(&raw, row + x * bytes, bytes);
+                ASSERT_EQ(raw, wanted) << "pixel " << x << ", " << y;
+            }
+            for (int i = shown * bytes; i < c.pitch; ++i)
+                ASSERT_EQ(row[i], guard) << "row " << y << " byte " << i;
+        }
+        EXPECT_TRUE(ts.tail_intact(static_cast<size_t>(c.pitch) * c.h));
     }
     img_free(&frame);
 }

@@ -1,120 +1,80 @@
-// WAV files against sox: files sox writes read back as sox itself decodes them,
-// and files sam_save writes are accepted by soxi and sox with their values.
+// WAV files against sox and ffmpeg: files they write read back as sox itself
+// decodes them, and files the WAV writer makes are accepted by soxi and sox
+// with their values.
 #include "sam.h"
+#include "sox_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
-namespace
+TEST(SamSox, ReadsTheWavFilesSoxAndFfmpegWrite)
 {
-
-using Values = std::vector<int32_t>;
-
-std::string scratch(const std::string &suffix)
-{
-    return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + suffix;
-}
-
-std::string read_bytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs a shell command and gives its standard output without the last line end;
-// standard error goes to errors when given.
-std::string run(const std::string &command, int &status, const std::string &errors = "")
-{
-    std::string full = command + (errors.empty() ? "" : " 2>" + errors);
-    std::string out;
-    FILE *pipe = popen(full.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return out;
-    }
-    char buffer[256];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, got);
-    status = pclose(pipe);
-    if (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
-
-bool sox_installed()
-{
-    int status;
-    run("command -v sox soxi >/dev/null", status);
-    return status == 0;
-}
-
-// The values sox decodes from its own raw output: 16-bit little-endian signed,
-// or 8-bit unsigned bytes, as WAV stores them.
-Values decode_raw(const std::string &bytes, int bits)
-{
-    Values values;
-    if (bits == 8) {
-        for (char c : bytes)
-            values.push_back(static_cast<uint8_t>(c));
-    } else {
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-            values.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                                  static_cast<uint8_t>(bytes[i + 1]) << 8));
-    }
-    return values;
-}
-
-} // namespace
-
-TEST(SamSox, ReadsTheWavFilesSoxWrites)
-{
-    ASSERT_TRUE(sox_installed()) << "sox is missing; make test installs it";
+    ASSERT_TRUE(tools_installed("sox ffmpeg"))
+        << "sox or ffmpeg is missing; make test installs them";
+    const std::string tone = "-f lavfi -i sine=frequency=440:duration=0.05:sample_rate=";
     struct Case {
         const char *name;
-        const char *format;
-        const char *synth;
+        std::string make; // a command writing the file named F
+        int32_t rate;
         int32_t channels;
         int32_t bits;
+        bool canonical; // laid out as the 44-byte header sam_read_wav takes
     };
     const Case cases[] = {
-        {"mono16", "-c 1 -b 16", "sine 440", 1, 16},
-        {"stereo16", "-c 2 -b 16", "sine 440 sine 660", 2, 16},
-        {"mono8", "-c 1 -b 8", "sine 440", 1, 8},
+        {"sox 16-bit", "sox -D -n -r 44100 -c 1 -b 16 F synth 0.05 sine 440", 44100, 1, 16, true},
+        {"sox stereo", "sox -D -n -r 48000 -c 2 -b 16 F synth 0.05 sine 440 sine 660", 48000, 2, 16,
+         true},
+        {"sox 8-bit", "sox -D -n -r 8000 -c 1 -b 8 F synth 0.05 sine 440", 8000, 1, 8, true},
+        // For more than 16 bits or two channels sox writes WAVE_FORMAT_EXTENSIBLE: a
+        // 40-byte format chunk and a "fact" chunk before the data.
+        {"sox 24-bit", "sox -D -n -r 44100 -b 24 F synth 0.05 sine 440", 44100, 1, 24, false},
+        {"sox 32-bit", "sox -D -n -r 44100 -b 32 F synth 0.05 sine 440", 44100, 1, 32, false},
+        {"sox 3 channels", "sox -D -n -r 44100 -c 3 -b 16 F synth 0.05 sine 440", 44100, 3, 16,
+         false},
+        // Writing to a pipe, sox cannot go back to fill in the sizes.
+        {"sox through a pipe", "sox -D -n -r 22050 -b 16 -t wav - synth 0.05 sine 440 | cat >F",
+         22050, 1, 16, true},
+        // ffmpeg puts a LIST chunk before the data; through a pipe the sizes stay 0xFFFFFFFF.
+        {"ffmpeg", "ffmpeg -v error -y " + tone + "44100 F", 44100, 1, 16, false},
+        {"ffmpeg through a pipe", "ffmpeg -v error " + tone + "48000 -ac 2 -f wav - | cat >F",
+         48000, 2, 16, false},
+        {"ffmpeg 24-bit", "ffmpeg -v error -y " + tone + "44100 -c:a pcm_s24le F", 44100, 1, 24,
+         false},
+        {"ffmpeg 8-bit, 3 channels", "ffmpeg -v error -y " + tone + "11025 -ac 3 -c:a pcm_u8 F",
+         11025, 3, 8, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::string wav = scratch(std::string(c.name) + ".wav");
-        std::string raw = scratch(std::string(c.name) + ".pcm");
+        const std::string wav = scratch(std::to_string(&c - cases) + ".wav");
         int status;
-        run("sox -D -n -r 44100 " + std::string(c.format) + " " + wav + " synth 0.05 " + c.synth,
-            status);
-        ASSERT_EQ(status, 0);
-        run("sox " + wav + " -t raw " + raw, status);
-        ASSERT_EQ(status, 0);
-        Values expected = decode_raw(read_bytes(raw), c.bits);
-        ASSERT_EQ(expected.size(), 2205u * c.channels);
+        std::string make = c.make;
+        make.replace(make.rfind('F'), 1, wav);
+        run(make, status, "/dev/null");
+        ASSERT_EQ(status, 0) << make;
+        const Values expected = sox_values("", wav, "", c.bits);
+        ASSERT_GT(expected.size(), 100u);
 
         SampleFile *f = sam_create();
         f->path = strdup(wav.c_str());
-        ASSERT_EQ(sam_read_wav(f), 1);
+        WavFormat format{};
+        ASSERT_EQ(sam_read_wav_chunks(f, &format), 1);
+        EXPECT_EQ(format.rate, c.rate);
         EXPECT_EQ(f->channels, c.channels);
         EXPECT_EQ(f->bits, c.bits);
+        EXPECT_EQ(Values(f->sample->values, f->sample->values + f->sample->length), expected);
+        // The canonical reader takes the same files when they start with its header.
+        EXPECT_EQ(sam_read_wav(f), c.canonical ? 1 : 0);
         EXPECT_EQ(Values(f->sample->values, f->sample->values + f->sample->length), expected);
         sam_destroy(&f);
     }
 }
 
-TEST(SamSox, AcceptsTheWavFilesSamSaveWrites)
+TEST(SamSox, AcceptsTheWavFilesTheWriterMakes)
 {
-    ASSERT_TRUE(sox_installed()) << "sox is missing; make test installs it";
+    ASSERT_TRUE(tools_installed("sox soxi")) << "sox is missing; make test installs it";
     Values ramp16;
     for (int32_t v = -32768; v <= 32767; v += 257)
         ramp16.push_back(v);
@@ -124,38 +84,46 @@ TEST(SamSox, AcceptsTheWavFilesSamSaveWrites)
     struct Case {
         const char *name;
         Values values;
-        const char *bits;
-        const char *encoding;
-        Values sox_values;
+        int32_t bits; // the width the record was read with
+        int32_t channels;
+        int32_t rate;
+        int sox_bits;
     };
     const Case cases[] = {
-        {"sixteen", ramp16, "16", "Signed Integer PCM", ramp16},
-        {"eight", ramp8, "8", "Unsigned Integer PCM", ramp8},
-        // Beyond 16 bits the file holds what the sound output plays: the low 16 bits.
-        {"wide", {70000, -70000, 65535}, "16", "Signed Integer PCM", {4464, -4464, -1}},
+        {"sixteen", ramp16, 16, 1, 44100, 16},
+        {"eight", ramp8, 8, 1, 44100, 8},
+        // Quiet 16-bit data stays 16-bit: as 8-bit unsigned it would turn into a DC offset.
+        {"quiet sixteen", {0, 1, 255, 0}, 16, 1, 44100, 16},
+        // Beyond 16 bits the values keep all their bits.
+        {"24-bit", {70000, -70000, 65535, -8388608}, 0, 1, 44100, 24},
+        {"32-bit", {INT32_MIN, INT32_MAX, 9000000}, 0, 1, 44100, 32},
+        {"stereo at 48 kHz", {1, -1, 2, -2, 3, -3}, 16, 2, 48000, 16},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::string wav = scratch(std::string(c.name) + ".wav");
+        const std::string wav = scratch(std::to_string(&c - cases) + ".wav");
         SampleFile *f = sam_create();
         f->path = strdup(wav.c_str());
         f->sample = sample_create();
         for (int32_t v : c.values)
             sample_insert(f->sample, v, f->sample->length);
-        ASSERT_EQ(sam_save(f), 1);
+        f->bits = c.bits;
+        f->signedness = c.bits == 8 ? 'u' : 's';
+        f->channels = c.channels;
+        ASSERT_EQ(sam_write_wav_rate(f, c.rate), 1);
         sam_destroy(&f);
 
         int status;
-        EXPECT_EQ(run("soxi -r " + wav, status), "44100");
-        EXPECT_EQ(run("soxi -c " + wav, status), "1");
-        EXPECT_EQ(run("soxi -b " + wav, status), c.bits);
-        EXPECT_EQ(run("soxi -e " + wav, status), c.encoding);
-        EXPECT_EQ(run("soxi -s " + wav, status), std::to_string(c.values.size()));
-        std::string raw = scratch(std::string(c.name) + ".pcm");
-        std::string errors = scratch(std::string(c.name) + ".err");
-        run("sox " + wav + " -t raw " + raw, status, errors);
+        EXPECT_EQ(run("soxi -r " + wav, status), std::to_string(c.rate));
+        EXPECT_EQ(run("soxi -c " + wav, status), std::to_string(c.channels));
+        EXPECT_EQ(run("soxi -b " + wav, status), std::to_string(c.sox_bits));
+        EXPECT_EQ(run("soxi -e " + wav, status),
+                  c.sox_bits == 8 ? "Unsigned Integer PCM" : "Signed Integer PCM");
+        EXPECT_EQ(run("soxi -s " + wav, status), std::to_string(c.values.size() / c.channels));
+        const std::string errors = wav + ".err";
+        run("sox " + wav + " -t raw " + wav + ".raw", status, errors);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(read_bytes(errors), "") << "sox warned about the file";
-        EXPECT_EQ(decode_raw(read_bytes(raw), std::atoi(c.bits)), c.sox_values);
+        EXPECT_EQ(decode_le(read_bytes(wav + ".raw"), c.sox_bits), c.values);
     }
 }

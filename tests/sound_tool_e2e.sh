@@ -9,6 +9,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
 failures=0
+mkdir adir
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
@@ -33,12 +34,19 @@ printf 'SAM\nASCII\nsigned\nbits 16\nlittle endian\nchanels 1\n3\n1\n-2\n300\n' 
 values_le="01 00 fe ff 2c 01"
 
 expect 0 "$tool" info a.sam
-same "info a.sam" "$(cat out.txt)" "$(printf 'format: SAM decimal\nchannels: 1\nbits: 16\nvalues: 3')"
+same "info a.sam" "$(cat out.txt)" "$(printf 'format: SAM decimal\nchannels: 1\nbits: 16\nvalues: 3
+duration: 0.000 s (played at 44100 Hz)')"
 
 expect 0 "$tool" convert a.sam a.wav
 same "a.wav data" "$(hex a.wav | cut -c133-)" "$values_le"
 expect 0 "$tool" info a.wav
-same "info a.wav" "$(cat out.txt)" "$(printf 'format: WAV\nchannels: 1\nbits: 16\nvalues: 3')"
+same "info a.wav" "$(cat out.txt)" "$(printf 'format: WAV\nchannels: 1\nbits: 16\nvalues: 3
+rate: 44100 Hz\nduration: 0.000 s')"
+# info shows the rate and the duration of what the file holds.
+sox -D -n -r 48000 -c 2 -b 24 s.wav synth 1.5 sine 440
+expect 0 "$tool" info s.wav
+same "info s.wav" "$(cat out.txt)" "$(printf 'format: WAV\nchannels: 2\nbits: 24\nvalues: 144000
+rate: 48000 Hz\nduration: 1.500 s')"
 
 # *.raw is SAM's short form: count and width lines, values most significant byte first.
 expect 0 "$tool" convert a.wav b.raw
@@ -86,26 +94,55 @@ printf '\x01\x02\x03\x04\x05' >p.bin
 expect 1 "$tool" info p.bin
 grep -q 'p.bin: not a sample file' err.txt || fail "unknown file: $(cat err.txt)"
 expect 0 "$tool" --pcm 16m info p.bin
-same "info --pcm" "$(cat out.txt)" "$(printf 'format: headerless PCM\nchannels: 1\nbits: 16\nvalues: 2')"
+same "info --pcm" "$(cat out.txt)" "$(printf 'format: headerless PCM\nchannels: 1\nbits: 16\nvalues: 2
+duration: 0.000 s (played at 44100 Hz)')"
 expect 0 "$tool" --pcm 16m convert p.bin p.raw
 same "p.raw values" "$(hex p.raw | cut -c49-)" "01 02 03 04"
 expect 0 "$tool" --pcm 8 info p.bin
-same "info --pcm 8" "$(tail -1 out.txt)" "values: 5"
+same "info --pcm 8" "$(sed -n 4p out.txt)" "values: 5"
 
-# Failures: usage errors exit with 2, unreadable files and failed writes with 1.
-expect 2 "$tool"
-expect 2 "$tool" info
-expect 2 "$tool" info a.sam b.raw
-expect 2 "$tool" convert a.sam
-expect 2 "$tool" shuffle a.sam
-expect 2 "$tool" --pcm 12 info p.bin
-expect 2 "$tool" --pcm 16x info p.bin
+# --help and --version anywhere, as the demo has them: on standard output, status 0.
+for args in "--help" "info --help" "-h" "convert a.sam --help"; do
+    expect 0 "$tool" $args
+    same "$args" "$(head -1 out.txt)" "usage: kelp6000-sound [--pcm BITS[l|m]] play FILE..."
+    [ ! -s err.txt ] || fail "$args wrote to standard error: $(cat err.txt)"
+done
+version=$(sed -n 's/^project(kelp6000 VERSION \([0-9.]*\).*/\1/p' "$3/CMakeLists.txt")
+expect 0 "$tool" --version
+same "--version" "$(cat out.txt)" "kelp6000-sound $version"
+# After -- every argument is a file.
+cp a.sam ./-a.sam
+expect 0 "$tool" info -- -a.sam
+same "info -- -a.sam" "$(head -1 out.txt)" "format: SAM decimal"
+
+# Usage errors: one line saying what is wrong and where to look, status 2.
+while IFS='|' read -r args message; do
+    expect 2 "$tool" $args
+    same "$args" "$(cat err.txt)" "$(printf 'kelp6000-sound: %s\ntry kelp6000-sound --help' "$message")"
+    [ ! -s out.txt ] || fail "$args printed: $(cat out.txt)"
+done <<EOF
+|no command given (play, convert or info)
+info|info takes one file
+info a.sam b.raw|info takes one file
+convert a.sam|convert takes an input and an output file
+play|play takes one or more files
+shuffle a.sam|unknown command 'shuffle'
+--frobnicate info a.sam|unknown option '--frobnicate'
+info -a.sam|unknown option '-a.sam'
+--pcm 12 info p.bin|--pcm takes 8, 16, 24 or 32, optionally followed by l or m
+--pcm 16x info p.bin|--pcm takes 8, 16, 24 or 32, optionally followed by l or m
+info a.sam --pcm|--pcm takes 8, 16, 24 or 32, optionally followed by l or m
+EOF
+
+# Failures: unreadable files and failed writes exit with 1.
 expect 1 "$tool" info missing.sam
 grep -q 'missing.sam: No such file' err.txt || fail "missing file: $(cat err.txt)"
 expect 1 "$tool" convert missing.sam out.wav
 [ ! -e out.wav ] || fail "a failed convert left out.wav"
 expect 1 "$tool" convert a.sam no-such-dir/out.wav
-grep -q 'no-such-dir/out.wav: cannot write' err.txt || fail "unwritable: $(cat err.txt)"
+same "unwritable" "$(cat err.txt)" "kelp6000-sound: no-such-dir/out.wav: cannot write it: No such file or directory"
+expect 1 "$tool" convert a.sam adir
+same "directory as output" "$(cat err.txt)" "kelp6000-sound: adir: cannot write it: Is a directory"
 # Every file is read before the device opens: nothing plays.
 expect 1 env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=never.raw "$tool" play a.sam p.bin
 [ ! -e never.raw ] || fail "play opened the device despite an unreadable file"
@@ -113,7 +150,10 @@ expect 1 env SDL_AUDIODRIVER=no-such-driver "$tool" play a.sam
 grep -q 'cannot open the sound output' err.txt || fail "no device: $(cat err.txt)"
 
 # Files that cannot be read or decoded: a clear message on standard error, status 1.
-mkdir adir
+sox -n -e floating-point -b 32 float.wav synth 0.01 sine 440
+ffmpeg -v error -f lavfi -i sine=duration=0.01 -c:a pcm_f32le float-ffmpeg.wav
+sox -n -e u-law ulaw.wav synth 0.01 sine 440
+sox -n -b 16 -t wav - synth 0.01 sine 440 2>/dev/null | head -c 36 >no-data.wav
 : >empty.sam
 head -c 30 a.wav >header-cut.wav
 printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01' >picture.png
@@ -129,7 +169,17 @@ a.sam/x|Not a directory
 empty.sam|$not_sample
 header-cut.wav|$not_sample
 picture.png|$not_sample
+float.wav|32-bit float WAV is not supported
+float-ffmpeg.wav|32-bit float WAV is not supported
+ulaw.wav|WAV format code 7 is not supported (integer PCM only)
+no-data.wav|damaged WAV file (no channels, no rate or no data chunk within the file)
+/dev/null|not a regular file (pipes and devices are not read)
 EOF
+# A pipe is refused without reading it.
+expect 1 "$tool" info /dev/stdin < <(cat a.sam)
+same "info from a pipe" "$(cat err.txt)" "kelp6000-sound: /dev/stdin: not a regular file (pipes and devices are not read)"
+expect 1 "$tool" convert float.wav out.wav
+[ ! -e out.wav ] || fail "converting float WAV left out.wav"
 expect 1 "$tool" --pcm 16 info adir
 grep -q 'adir: Is a directory' err.txt || fail "--pcm directory: $(cat err.txt)"
 expect 1 "$tool" convert adir out.wav
@@ -141,11 +191,11 @@ head -c 46 a.wav >data-cut.wav
 printf 'SAM b s 16 4294967295 1\n\x00\x07' >huge-count.sam
 for file in data-cut.wav huge-count.sam; do
     expect 0 "$tool" info "$file"
-    same "info $file" "$(tail -1 out.txt)" "values: 1"
+    same "info $file" "$(sed -n 4p out.txt)" "values: 1"
 done
 # An empty file is headerless PCM without values.
 expect 0 "$tool" --pcm 16 info empty.sam
-same "info --pcm empty" "$(tail -1 out.txt)" "values: 0"
+same "info --pcm empty" "$(sed -n 4p out.txt)" "values: 0"
 
 [ "$failures" -eq 0 ] && echo "sound tool: all checks passed"
 exit $((failures > 0))

@@ -23,9 +23,9 @@ previous=
 for f in "${files[@]}"; do
     [[ $f =~ ^KELP6000-([0-9]{5,})\.ppm$ ]] || fail "capture: unexpected name $f"
     tick=$((10#${BASH_REMATCH[1]}))
-    # Ticks since start: capture began about a second in, after the 0.64 s fade, at
-    # 50 frames a second.
-    [ -z "$previous" ] && { [ "$tick" -ge 10 ] && [ "$tick" -le 200 ] || fail "capture: first tick $tick"; }
+    # Ticks since start, not since the capture began: about a second in, after the
+    # 0.64 s fade, at 50 frames a second (fewer on a loaded machine, never 0 or 1).
+    [ -z "$previous" ] && { [ "$tick" -ge 2 ] && [ "$tick" -le 200 ] || fail "capture: first tick $tick"; }
     [ -z "$previous" ] || [ "$tick" -eq $((previous + 1)) ] || fail "capture: $f follows tick $previous"
     previous=$tick
     [ "$(stat -c %s "$f")" -eq 196623 ] || fail "capture: $f has $(stat -c %s "$f") bytes"

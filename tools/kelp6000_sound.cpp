@@ -5,25 +5,37 @@
 #include "sdlsnd.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
 {
 
-const char usage[] = "usage: kelp6000-sound [--pcm BITS[l|m]] play FILE...\n"
-                     "       kelp6000-sound [--pcm BITS[l|m]] convert IN OUT\n"
-                     "       kelp6000-sound [--pcm BITS[l|m]] info FILE\n"
-                     "Files are SAM, WAV or, with --pcm, headerless PCM of BITS (8, 16, 24\n"
-                     "or 32) with the least (l, the default) or most (m) significant byte\n"
-                     "first. Output formats follow the name: *.wav WAV, *.raw short SAM,\n"
-                     "anything else SAM.\n";
+const char usage[] =
+    "usage: kelp6000-sound [--pcm BITS[l|m]] play FILE...\n"
+    "       kelp6000-sound [--pcm BITS[l|m]] convert IN OUT\n"
+    "       kelp6000-sound [--pcm BITS[l|m]] info FILE\n"
+    "       kelp6000-sound --help | --version\n"
+    "Files are SAM, WAV (integer PCM of 8, 16, 24 or 32 bits) or, with --pcm, headerless\n"
+    "PCM at 44100 Hz of BITS (8 unsigned; 16, 24 or 32 signed) with the least (l, the\n"
+    "default) or most (m) significant byte first. Output formats follow the name: *.wav WAV,\n"
+    "*.raw short SAM, anything else SAM. WAV keeps the rate, the channels and the width;\n"
+    "SAM holds 16-bit values in one stream played at 44100 Hz, and convert says on\n"
+    "standard error what it cannot keep. play mixes the channels and plays at 44100 Hz.\n";
+
+const char try_help[] = "try kelp6000-sound --help\n";
 
 enum Status { ok = 0, failed = 1, misused = 2, interrupted = 130 };
+
+// The rate SAM files and headerless PCM are played at, and the sound output's.
+constexpr int32_t output_rate = 44100;
 
 // Without --pcm headerless PCM is not tried, so any file that is neither SAM
 // nor WAV is refused rather than read as noise.
@@ -44,6 +56,38 @@ bool parse_pcm(const char *text, PcmLayout &pcm)
     return *end == '\0';
 }
 
+// Says on standard error why a file was refused; false, for the caller to return.
+bool refuse(const char *path, const std::string &why)
+{
+    std::fprintf(stderr, "kelp6000-sound: %s: %s\n", path, why.c_str());
+    return false;
+}
+
+// A file read whole, with what the tool knows of it beyond the record.
+enum class Kind { sam, wav, pcm };
+struct Sound {
+    SampleFile *file = nullptr;
+    Kind kind = Kind::sam;
+    int32_t rate = 0; // frames per second; 0 when the file records none
+    Sound() = default;
+    Sound(const Sound &) = delete;
+    Sound &operator=(const Sound &) = delete;
+    ~Sound()
+    {
+        sam_destroy(&file);
+    }
+    int32_t channels() const
+    {
+        return file->channels > 0 ? file->channels : 1;
+    }
+    // WAV and PCM values are scaled to their width; SAM values are 16-bit
+    // audio whatever width stores them.
+    bool wide() const
+    {
+        return kind != Kind::sam && file->bits > 16;
+    }
+};
+
 SampleFile *file_for(const char *path)
 {
     SampleFile *f = sam_create();
@@ -54,83 +98,227 @@ SampleFile *file_for(const char *path)
     return f;
 }
 
-// Null, with the reason on standard error, when the file cannot be read.
-SampleFile *load(const char *path, const PcmLayout &pcm)
+// Why a file that the WAV reader found a format chunk in was refused.
+std::string wav_refusal(const WavFormat &wav)
 {
-    FILE *probe = std::fopen(path, "rb");
-    int error = probe ? 0 : errno;
-    // A directory opens like a file and fails only at the first read.
-    if (probe && std::fgetc(probe) == EOF && std::ferror(probe))
-        error = errno;
-    if (probe)
-        std::fclose(probe);
-    if (error) {
-        std::fprintf(stderr, "kelp6000-sound: %s: %s\n", path, std::strerror(error));
-        return nullptr;
-    }
-    SampleFile *f = file_for(path);
-    if (!f)
-        return nullptr;
-    f->channels = 1; // what headerless PCM has; the other readers set their own
-    f->bits = pcm.bits;
-    f->byte_order = pcm.byte_order;
-    if (!sam_load(f)) {
-        std::fprintf(stderr,
-                     "kelp6000-sound: %s: not a sample file (SAM or WAV; headerless PCM "
-                     "needs --pcm)\n",
-                     path);
-        sam_destroy(&f);
-    }
-    return f;
+    if (wav.code == 3)
+        return std::to_string(wav.bits) + "-bit float WAV is not supported";
+    if (wav.code != 1)
+        return "WAV format code " + std::to_string(wav.code) +
+               " is not supported (integer PCM only)";
+    if (wav.bits != 8 && wav.bits != 16 && wav.bits != 24 && wav.bits != 32)
+        return std::to_string(wav.bits) + "-bit WAV is not supported (8, 16, 24 or 32)";
+    return "damaged WAV file (no channels, no rate or no data chunk within the file)";
 }
 
-// A reader that fails leaves the record alone, so what the successful one set
-// tells them apart: only the SAM reader sets an encoding, and of the others
-// only the WAV reader sets a signedness.
-const char *format_name(const SampleFile *f)
+// Headerless PCM of 16 bits or more is signed; the reader gives the bit patterns.
+void sign_extend_pcm(SampleFile *f)
 {
-    if (f->encoding == 'a' || f->encoding == 'A')
-        return "SAM decimal";
-    if (f->encoding)
-        return "SAM binary";
-    if (f->signedness)
+    if (f->bits == 8)
+        return;
+    Sample *s = f->sample;
+    for (int32_t i = 0; i < s->length; ++i)
+        s->values[i] = sam_sign_extend(s->values[i], f->bits);
+    f->signedness = 's';
+}
+
+// Tries the readers in the library's order (SAM first for names ending in
+// "sam"), with the WAV reader that walks chunks; false, with the reason on
+// standard error, when none reads the file.
+bool load(const char *path, const PcmLayout &pcm, Sound &sound)
+{
+    // A pipe can be read only once and a device may never end; the readers
+    // take regular files, and the tool says so rather than "not a sample file".
+    struct stat st {
+    };
+    if (::stat(path, &st) != 0)
+        return refuse(path, std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return refuse(path, std::strerror(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        return refuse(path, "not a regular file (pipes and devices are not read)");
+    if (FILE *probe = std::fopen(path, "rb"))
+        std::fclose(probe);
+    else
+        return refuse(path, std::strerror(errno));
+
+    SampleFile *f = sound.file = file_for(path);
+    if (!f)
+        return false;
+    WavFormat wav{};
+    bool read;
+    if (sam_ends_with(path, "sam")) {
+        read = sam_read(f) || sam_read_wav_chunks(f, &wav);
+        sound.kind = f->encoding ? Kind::sam : Kind::wav;
+    } else {
+        read = sam_read_wav_chunks(f, &wav);
+        sound.kind = Kind::wav;
+        if (!read && !wav.code) {
+            read = sam_read(f);
+            sound.kind = Kind::sam;
+        }
+    }
+    if (!read && wav.code)
+        return refuse(path, wav_refusal(wav));
+    if (!read && pcm.bits) {
+        f->channels = 1;
+        f->bits = pcm.bits;
+        f->byte_order = pcm.byte_order;
+        read = sam_read_raw(f);
+        if (read)
+            sign_extend_pcm(f);
+        sound.kind = Kind::pcm;
+    }
+    if (!read)
+        return refuse(path, "not a sample file (SAM or WAV; headerless PCM needs --pcm)");
+    if (sound.kind == Kind::wav)
+        sound.rate = wav.rate;
+    return true;
+}
+
+const char *format_name(const Sound &sound)
+{
+    if (sound.kind == Kind::wav)
         return "WAV";
-    return "headerless PCM";
+    if (sound.kind == Kind::pcm)
+        return "headerless PCM";
+    return sound.file->encoding == 'a' || sound.file->encoding == 'A' ? "SAM decimal"
+                                                                      : "SAM binary";
 }
 
 int info(const char *path, const PcmLayout &pcm)
 {
-    SampleFile *f = load(path, pcm);
-    if (!f)
+    Sound sound;
+    if (!load(path, pcm, sound))
         return failed;
-    std::printf("format: %s\nchannels: %d\nbits: %d\nvalues: %d\n", format_name(f), f->channels,
+    const SampleFile *f = sound.file;
+    std::printf("format: %s\nchannels: %d\nbits: %d\nvalues: %d\n", format_name(sound), f->channels,
                 f->bits, f->sample->length);
-    sam_destroy(&f);
+    const double frames = static_cast<double>(f->sample->length / sound.channels());
+    if (sound.rate)
+        std::printf("rate: %d Hz\nduration: %.3f s\n", sound.rate, frames / sound.rate);
+    else
+        std::printf("duration: %.3f s (played at %d Hz)\n", frames / output_rate, output_rate);
     return ok;
+}
+
+// Makes WAV and PCM values 16-bit audio, as SAM holds it and the sound output
+// plays it: unsigned 8-bit data centred and scaled up, 24- and 32-bit data
+// rounded to its top 16 bits.
+void to_16_bits(const Sound &sound)
+{
+    Sample *s = sound.file->sample;
+    const int32_t bits = sound.file->bits;
+    if (sound.kind == Kind::sam || bits == 16)
+        return;
+    if (bits == 8) {
+        for (int32_t i = 0; i < s->length; ++i)
+            s->values[i] = (s->values[i] - 128) * 256;
+        return;
+    }
+    const int shift = bits - 16;
+    const int64_t half = int64_t{1} << (shift - 1);
+    for (int32_t i = 0; i < s->length; ++i) {
+        const int64_t rounded = (static_cast<int64_t>(s->values[i]) + half) >> shift;
+        s->values[i] = static_cast<int32_t>(rounded > INT16_MAX ? INT16_MAX : rounded);
+    }
+}
+
+// What the SAM forms cannot record of the sound, for the one-line note.
+std::string lost_in_sam(const Sound &sound)
+{
+    std::string lost;
+    auto add = [&lost](const std::string &what) { lost += (lost.empty() ? "" : ", ") + what; };
+    if (sound.rate && sound.rate != output_rate)
+        add("the sample rate (" + std::to_string(sound.rate) + " Hz; SAM plays at 44100)");
+    if (sound.channels() > 1)
+        add("the channel count (" + std::to_string(sound.channels()) +
+            "; the values stay interleaved in one stream)");
+    if (sound.wide())
+        add("the low " + std::to_string(sound.file->bits - 16) + " bits of the " +
+            std::to_string(sound.file->bits) + "-bit values");
+    return lost;
+}
+
+bool fits_16_bits(const Sample *s)
+{
+    return sample_min(s) >= INT16_MIN && sample_max(s) <= INT16_MAX;
 }
 
 int convert(const char *in_path, const char *out_path, const PcmLayout &pcm)
 {
-    SampleFile *in = load(in_path, pcm);
-    if (!in)
+    Sound in;
+    if (!load(in_path, pcm, in))
         return failed;
     SampleFile *out = file_for(out_path);
-    if (!out) {
-        sam_destroy(&in);
+    if (!out)
+        return failed;
+    const bool to_wav = sam_ends_with(out_path, "wav");
+    const std::string lost = to_wav ? "" : lost_in_sam(in);
+    if (!to_wav)
+        to_16_bits(in);
+    out->channels = in.file->channels;
+    out->bits = in.file->bits;
+    out->signedness = in.file->signedness;
+    // A binary SAM body holds 16 bits of every value, a decimal one all 32.
+    const bool decimal = in.file->encoding == 'a' || in.file->encoding == 'A';
+    out->encoding = decimal || !fits_16_bits(in.file->sample) ? 'a' : 'b';
+    out->sample = in.file->sample;
+    in.file->sample = nullptr;
+    if (to_wav && out->sample->length % in.channels() != 0) {
+        std::fprintf(stderr,
+                     "kelp6000-sound: %s: %d values do not make whole frames of %d channels\n",
+                     in_path, out->sample->length, in.channels());
+        sam_destroy(&out);
         return failed;
     }
-    out->sample = in->sample;
-    in->sample = nullptr;
-    // A decimal body keeps all 32 bits of every value; a binary one is smaller.
-    out->encoding = in->encoding == 'a' || in->encoding == 'A' ? 'a' : 'b';
-    sam_destroy(&in);
-    int32_t saved = sam_save(out);
+    errno = 0;
+    const int32_t saved =
+        to_wav ? sam_write_wav_rate(out, in.rate ? in.rate : output_rate) : sam_save(out);
+    const int error = errno;
     sam_destroy(&out);
     if (!saved) {
-        std::fprintf(stderr, "kelp6000-sound: %s: cannot write it\n", out_path);
+        std::fprintf(stderr, "kelp6000-sound: %s: cannot write it%s%s\n", out_path,
+                     error ? ": " : "", error ? std::strerror(error) : "");
         return failed;
     }
+    if (!lost.empty())
+        std::fprintf(stderr, "kelp6000-sound: %s: not kept in SAM: %s\n", out_path, lost.c_str());
     return ok;
+}
+
+// Turns what a file holds into what the sound output plays: 16-bit values,
+// one channel (the mean of each frame's values, rounded), 44100 frames a second
+// (with the library's nearest-value resampling). The caller owns the result.
+Sample *playable(const char *path, Sound &sound)
+{
+    to_16_bits(sound);
+    Sample *s = sound.file->sample;
+    const int32_t channels = sound.channels();
+    if (channels > 1) {
+        const int32_t frames = s->length / channels;
+        for (int32_t i = 0; i < frames; ++i) {
+            int64_t sum = 0;
+            for (int32_t c = 0; c < channels; ++c)
+                sum += s->values[i * channels + c];
+            s->values[i] = static_cast<int32_t>(std::lround(static_cast<double>(sum) / channels));
+        }
+        sample_set_length(s, frames);
+    }
+    if (sound.rate && sound.rate != output_rate) {
+        const int64_t n = std::llround(static_cast<double>(s->length) * output_rate / sound.rate);
+        if (n > INT32_MAX) {
+            refuse(path, "too long to play at 44100 Hz");
+            return nullptr;
+        }
+        sample_resample(s, static_cast<int32_t>(n));
+        if (s->length != n && n > 0) {
+            std::fprintf(stderr, "kelp6000-sound: out of memory\n");
+            return nullptr;
+        }
+    }
+    sound.file->sample = nullptr;
+    return s;
 }
 
 int32_t queued(SoundOutput *out)
@@ -145,9 +333,9 @@ int32_t queued(SoundOutput *out)
 int wait_until_played(SoundOutput *out, int64_t values)
 {
     // A device buffer of 4096 values that is filled but not yet heard.
-    const Uint32 buffer_ms = 4096 * 1000 / 44100 + 1;
+    const Uint32 buffer_ms = 4096 * 1000 / output_rate + 1;
     // Generous: slow audio drivers run well below real time.
-    const int64_t limit_ms = 4 * values * 1000 / 44100 + 5000;
+    const int64_t limit_ms = 4 * values * 1000 / output_rate + 5000;
     Uint32 start = SDL_GetTicks();
     while (queued(out) > 0) {
         SDL_Event event;
@@ -166,14 +354,15 @@ int wait_until_played(SoundOutput *out, int64_t values)
 
 int play(char **paths, int count, const PcmLayout &pcm)
 {
-    std::vector<SampleFile *> files;
+    std::vector<Sample *> samples;
     int status = ok;
     int64_t values = 0;
     for (int i = 0; i < count && status == ok; ++i) {
-        SampleFile *f = load(paths[i], pcm);
-        if (f) {
-            files.push_back(f);
-            values += f->sample->length;
+        Sound sound;
+        Sample *s = load(paths[i], pcm, sound) ? playable(paths[i], sound) : nullptr;
+        if (s) {
+            samples.push_back(s);
+            values += s->length;
         } else {
             status = failed;
         }
@@ -185,8 +374,8 @@ int play(char **paths, int count, const PcmLayout &pcm)
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         SoundOutput *out = sdlsnd_open();
         if (out) {
-            for (SampleFile *f : files)
-                sdlsnd_enqueue(out, f->sample);
+            for (Sample *s : samples)
+                sdlsnd_enqueue(out, s);
             status = wait_until_played(out, values);
             sdlsnd_close(&out);
         } else {
@@ -195,16 +384,14 @@ int play(char **paths, int count, const PcmLayout &pcm)
             status = failed;
         }
     }
-    for (SampleFile *f : files)
-        sam_destroy(&f);
+    for (Sample *s : samples)
+        sample_destroy(&s);
     return status;
 }
 
-int misuse(const char *message)
+int misuse(const std::string &message)
 {
-    if (message)
-        std::fprintf(stderr, "kelp6000-sound: %s\n", message);
-    std::fputs(usage, stderr);
+    std::fprintf(stderr, "kelp6000-sound: %s\n%s", message.c_str(), try_help);
     return misused;
 }
 
@@ -213,25 +400,38 @@ int misuse(const char *message)
 int main(int argc, char **argv)
 {
     PcmLayout pcm;
-    int next = 1;
-    if (next < argc && std::strcmp(argv[next], "--pcm") == 0) {
-        if (next + 1 >= argc || !parse_pcm(argv[next + 1], pcm))
-            return misuse("--pcm takes 8, 16, 24 or 32, optionally followed by l or m");
-        next += 2;
+    std::vector<char *> operands;
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (options_ended || arg[0] != '-' || arg[1] == '\0') {
+            operands.push_back(argv[i]);
+        } else if (std::strcmp(arg, "--") == 0) {
+            options_ended = true;
+        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(usage, stdout);
+            return ok;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            std::puts("kelp6000-sound " KELP_VERSION);
+            return ok;
+        } else if (std::strcmp(arg, "--pcm") == 0) {
+            if (++i >= argc || !parse_pcm(argv[i], pcm))
+                return misuse("--pcm takes 8, 16, 24 or 32, optionally followed by l or m");
+        } else {
+            return misuse(std::string("unknown option '") + arg + "'");
+        }
     }
-    if (next >= argc)
-        return misuse(nullptr);
-    const char *command = argv[next++];
-    int operands = argc - next;
-    if (std::strcmp(command, "play") == 0 && operands >= 1)
-        return play(argv + next, operands, pcm);
-    if (std::strcmp(command, "convert") == 0 && operands == 2)
-        return convert(argv[next], argv[next + 1], pcm);
-    if (std::strcmp(command, "info") == 0 && operands == 1)
-        return info(argv[next], pcm);
-    if (std::strcmp(command, "-h") == 0 || std::strcmp(command, "--help") == 0) {
-        std::fputs(usage, stdout);
-        return ok;
-    }
-    return misuse("unknown command or wrong number of files");
+    if (operands.empty())
+        return misuse("no command given (play, convert or info)");
+    const std::string command = operands[0];
+    const int files = static_cast<int>(operands.size()) - 1;
+    char **first = operands.data() + 1;
+    if (command == "play")
+        return files >= 1 ? play(first, files, pcm) : misuse("play takes one or more files");
+    if (command == "convert")
+        return files == 2 ? convert(first[0], first[1], pcm)
+                          : misuse("convert takes an input and an output file");
+    if (command == "info")
+        return files == 1 ? info(first[0], pcm) : misuse("info takes one file");
+    return misuse("unknown command '" + command + "'");
 }
