@@ -35,9 +35,13 @@ BENCH_PACKAGES := libbenchmark-dev libpixman-1-dev python3
 # Debian packages: dpkg-shlibdeps and dpkg-buildflags to make them, the rest to check them.
 DEB_PACKAGES := dpkg-dev
 DEB_TEST_PACKAGES := $(DEB_PACKAGES) lintian desktop-file-utils man-db file
+# The page: Debian's Emscripten builds it (offline); headless chromium, driven by
+# chromium-driver through python3-selenium, tests it.
+WEB_PACKAGES := emscripten cmake make python3
+WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium
 TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(RENDER_PACKAGES) \
-                 $(CPU_PACKAGES) $(VALGRIND_PACKAGES) $(TSAN_PACKAGES) $(FUZZ_PACKAGES) \
-                 $(DEB_TEST_PACKAGES) $(ARM64_PACKAGES)
+                 $(CPU_PACKAGES) $(VALGRIND_PACKAGES) $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES) \
+                 $(ARM64_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
 
 # Installs the packages of the list given that are missing.
 define need
@@ -203,6 +207,50 @@ test-arm64: arm64
 	(cd $$shots/arm64 && $(CURDIR)/$(ARMBUILD)/emulate $(CURDIR)/$(ARMBUILD)/kelp6000_screenshots $(SCREENSHOT_TICKS)); \
 	test -n "$$(ls $$shots/native)"; diff -r $$shots/native $$shots/arm64; \
 	echo "arm64 frames equal the native ones:" $$(ls $$shots/arm64)
+
+# ---- In a browser ----------------------------------------------------------------------
+
+# `make web`: the page in $(WEBOUT) (index.html, kelp6000.js, kelp6000.wasm), built with
+# Debian's Emscripten from the same sources; `make serve` shows it on this machine.
+# Emscripten's optimiser needs node to find Debian's node modules; pkg-config must read
+# Emscripten's own sdl.pc, not the desktop's; the art embedder is built for this machine
+# (tools/CMakeLists.txt, as in any cross build).
+WEBBUILD := build-emscripten
+WEBOUT := build-web
+EMSCRIPTEN_SYSROOT := /usr/share/emscripten/cache/sysroot
+# Debian's python, which has python3-selenium (a python earlier on PATH may not).
+WEB_PYTHON := /usr/bin/python3
+WEB_ENV := NODE_PATH=/usr/share/nodejs PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR=$(EMSCRIPTEN_SYSROOT)/lib/pkgconfig
+TEST_STEPS += test-web
+.PHONY: web serve test-web bench-web
+web:
+	$(call need,$(WEB_PACKAGES))
+	$(WEB_ENV) emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKELP_WERROR=ON
+	$(WEB_ENV) cmake --build $(WEBBUILD) -j $(JOBS) --target kelp6000_web
+	rm -rf $(WEBOUT) && mkdir -p $(WEBOUT)
+	cp $(WEBBUILD)/index.html $(WEBBUILD)/kelp6000.js $(WEBBUILD)/kelp6000.wasm $(WEBOUT)/
+	@ls -l $(WEBOUT)
+
+WEB_PORT ?= 8000
+serve: web
+	@echo "KELP6000 is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	cd $(WEBOUT) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The page in headless chromium: its frames equal the desktop program's at chosen ticks
+# (virtual time), then 50 ticks a second and real keys (chromium-driver).
+WEB_TICKS ?= 300 1001 1700 2502 2600 3502 3800:8
+test-web: web
+	$(call need,$(WEB_TEST_PACKAGES))
+	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_screenshots
+	$(WEB_PYTHON) tests/web_frames.py $(WEBOUT) $(TESTBUILD)/kelp6000_screenshots $(WEB_TICKS)
+	$(WEB_PYTHON) tests/web_realtime.py $(WEBOUT)
+
+# The page's frame step times over 20 s against the 20 ms period, and its download size.
+WEB_BENCH_SECONDS ?= 20
+bench-web: web
+	$(call need,$(WEB_TEST_PACKAGES))
+	$(WEB_PYTHON) tools/web_bench.py $(WEBOUT) $(WEB_BENCH_SECONDS) $(WEBBUILD)/web-bench.json
 
 # ---- Longer runs -----------------------------------------------------------------------
 

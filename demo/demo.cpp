@@ -167,6 +167,64 @@ void report_no_window()
                  name && *name ? name : "unset", SDL_GetError());
 }
 
+constexpr int fade_steps = 32;
+
+// Each step stays on the screen for a frame period, or a display would show
+// none of them; no tick is counted and no key polled: keys pressed meanwhile
+// wait in SDL's queue for the next scene's first frame.
+void fade_step()
+{
+    img_fade(screen, 8);
+    sdldpy_present(display, screen);
+    fps_hold();
+}
+
+// Shutdown after its fade: every object the start-up made, the display last.
+void release_objects()
+{
+    img_free(&logo_gold);
+    img_free(&logo_cutout);
+    raster_destroy(&bars);
+    raster_destroy(&background);
+    distx_destroy(&wave_x);
+    // The layer image is the demo's own; the distortion only borrows it.
+    if (wave_y)
+        img_free(&wave_y->source);
+    disty_destroy(&wave_y);
+    cursor_destroy(&bars_cursor);
+    font_destroy(&hex_font);
+    font_destroy(&text_font);
+    img_free(&screen);
+    sdlkbd_destroy(&keyboard);
+    sdldpy_destroy(&display);
+}
+
+// The scene cycle, one row a scene in the order they run: the set-up that opens
+// each pass (after its fade), the drawing of the pass's frame i (before the
+// epilogue), the clean-up after its last frame, and its length in frames.
+struct Scene {
+    void (*setup)();
+    void (*draw)(int32_t frame);
+    void (*cleanup)();
+    int32_t frames;
+};
+const Scene scenes[] = {
+    {demo_bars_setup, [](int32_t) { demo_bars_frame(); }, nullptr, 1001},
+    {demo_sinebars_setup, [](int32_t) { demo_sinebars_frame(); },
+     [] { scaltorr_destroy(&sine_bars); }, 1501},
+    {nullptr, [](int32_t frame) { demo_credits_frame(20000 - 20 * frame); }, nullptr, 1000},
+};
+constexpr int32_t scene_count = sizeof scenes / sizeof scenes[0];
+
+// Runs one scene on its own, from its fade to its clean-up; scene_exit is left
+// as the frames set it, for the caller to act on.
+void run_scene(int32_t index)
+{
+    DemoCycle cycle = {DEMO_FADING, index, 0, 1};
+    while (cycle.stage != DEMO_SCENE_OVER)
+        demo_cycle_step(&cycle);
+}
+
 } // namespace
 
 void demo_error(void)
@@ -179,26 +237,79 @@ int demo_main(void)
 {
     if (!choose_video_driver())
         return 2;
-    demo_init();
-    if (!sdldpy_surface) {
-        report_no_window();
-        demo_shutdown();
-        return 2;
+    DemoCycle cycle;
+    demo_cycle_begin(&cycle);
+    while (demo_cycle_step(&cycle) != DEMO_STEP_END) {
     }
-    // Each scene runs until its frames run out or a key ends it; a quit ends
-    // the cycle after the scene it came in. The quit that ended an earlier run
-    // in this process is spent.
-    scene_exit = 0;
-    void (*const scenes[])(void) = {demo_scene_bars, demo_scene_sinebars, demo_scene_credits};
+    return cycle.status;
+}
+
+void demo_cycle_begin(DemoCycle *cycle)
+{
+    *cycle = {DEMO_STARTING, 0, 0, 1};
+}
+
+DemoStepKind demo_cycle_step(DemoCycle *cycle)
+{
+    // Stages that show nothing pass straight on, so every step but the last
+    // shows one picture: a fade step or a scene frame.
     for (;;) {
-        for (auto scene : scenes) {
-            scene();
-            if (scene_exit & 1) {
+        switch (cycle->stage) {
+        case DEMO_STARTING:
+            demo_init();
+            if (!sdldpy_surface) {
+                report_no_window();
                 demo_shutdown();
-                return 1;
+                *cycle = {DEMO_ENDED, 0, 0, 2};
+                return DEMO_STEP_END;
             }
+            // The quit that ended an earlier run in this process is spent.
             scene_exit = 0;
+            *cycle = {DEMO_FADING, 0, 0, 1};
+            continue;
+        case DEMO_FADING:
+            fade_step();
+            if (++cycle->done == fade_steps) {
+                cycle->stage = DEMO_PLAYING;
+                cycle->done = 0;
+            }
+            return DEMO_STEP_FADE;
+        case DEMO_PLAYING: {
+            const Scene &scene = scenes[cycle->scene];
+            if (cycle->done == 0 && scene.setup)
+                scene.setup();
+            scene.draw(cycle->done);
+            demo_end_frame();
+            if (scene_exit || ++cycle->done == scene.frames) {
+                if (scene.cleanup)
+                    scene.cleanup();
+                cycle->stage = DEMO_SCENE_OVER;
+            }
+            return DEMO_STEP_FRAME;
         }
+        case DEMO_SCENE_OVER:
+            // A quit ends the cycle after the scene it came in; a skip ends only that scene.
+            if (scene_exit & 1) {
+                capture_stopped();
+                cycle->stage = DEMO_CLOSING;
+            } else {
+                scene_exit = 0;
+                cycle->scene = (cycle->scene + 1) % scene_count;
+                cycle->stage = DEMO_FADING;
+            }
+            cycle->done = 0;
+            continue;
+        case DEMO_CLOSING:
+            fade_step();
+            if (++cycle->done == fade_steps) {
+                release_objects();
+                cycle->stage = DEMO_ENDED;
+            }
+            return DEMO_STEP_FADE;
+        case DEMO_ENDED:
+            return DEMO_STEP_END;
+        }
+        return DEMO_STEP_END;
     }
 }
 
@@ -220,34 +331,15 @@ void demo_init(void)
 void demo_shutdown(void)
 {
     capture_stopped();
-    demo_fade_out();
-    img_free(&logo_gold);
-    img_free(&logo_cutout);
-    raster_destroy(&bars);
-    raster_destroy(&background);
-    distx_destroy(&wave_x);
-    // The layer image is the demo's own; the distortion only borrows it.
-    if (wave_y)
-        img_free(&wave_y->source);
-    disty_destroy(&wave_y);
-    cursor_destroy(&bars_cursor);
-    font_destroy(&hex_font);
-    font_destroy(&text_font);
-    img_free(&screen);
-    sdlkbd_destroy(&keyboard);
-    sdldpy_destroy(&display);
+    DemoCycle cycle = {DEMO_CLOSING, 0, 0, 1};
+    while (demo_cycle_step(&cycle) != DEMO_STEP_END) {
+    }
 }
 
 void demo_fade_out(void)
 {
-    // Each step stays on the screen for a frame period, or a display would show
-    // none of them; no tick is counted and no key polled: keys pressed meanwhile
-    // wait in SDL's queue for the next scene's first frame.
-    for (int step = 0; step < 32; ++step) {
-        img_fade(screen, 8);
-        sdldpy_present(display, screen);
-        fps_hold();
-    }
+    for (int step = 0; step < fade_steps; ++step)
+        fade_step();
 }
 
 void demo_end_frame(void)
@@ -322,14 +414,7 @@ void demo_handle_key(unsigned char key)
 
 void demo_scene_bars(void)
 {
-    demo_fade_out();
-    demo_bars_setup();
-    for (int frames_left = 1000; frames_left >= 0; --frames_left) {
-        demo_bars_frame();
-        demo_end_frame();
-        if (scene_exit)
-            break;
-    }
+    run_scene(0);
 }
 
 void demo_bars_setup(void)
@@ -379,15 +464,7 @@ void demo_draw_bars(void)
 
 void demo_scene_sinebars(void)
 {
-    demo_fade_out();
-    demo_sinebars_setup();
-    for (int frames_left = 1500; frames_left >= 0; --frames_left) {
-        demo_sinebars_frame();
-        demo_end_frame();
-        if (scene_exit)
-            break;
-    }
-    scaltorr_destroy(&sine_bars);
+    run_scene(1);
 }
 
 void demo_sinebars_setup(void)
@@ -447,15 +524,7 @@ void demo_background_step(void)
 
 void demo_scene_credits(void)
 {
-    demo_fade_out();
-    int32_t phase = 20000;
-    for (int frames_left = 1000; frames_left > 0; --frames_left) {
-        demo_credits_frame(phase);
-        demo_end_frame();
-        if (scene_exit)
-            break;
-        phase -= 20;
-    }
+    run_scene(2);
 }
 
 void demo_credits_frame(int32_t phase)

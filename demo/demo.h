@@ -55,6 +55,34 @@ extern Font *text_font; /* blue tiles for the credits */
  * the exit status: 1 after a quit, 2 when no window could be opened. */
 int demo_main(void);
 
+/* The demo's life as a sequence of steps, shared by the blocking program and
+ * the browser, which runs one step per frame period: start-up, then for each
+ * scene in turn its fade (32 steps), its set-up and frames, its clean-up; after
+ * a quit the shutdown fade (32 steps) and the release of every object. */
+typedef enum DemoStage {
+    DEMO_STARTING,   /* demo_init next, then the first scene's fade */
+    DEMO_FADING,     /* the fade that opens `scene`: `done` steps shown */
+    DEMO_PLAYING,    /* `scene`'s frames: set-up before frame 0, clean-up after the last */
+    DEMO_SCENE_OVER, /* `scene` has ended: a quit goes to shutdown, else the next scene */
+    DEMO_CLOSING,    /* the shutdown fade: `done` steps shown; the objects go after it */
+    DEMO_ENDED
+} DemoStage;
+
+typedef struct DemoCycle {
+    DemoStage stage;
+    int32_t scene; /* 0 bars, 1 sine bars, 2 credits */
+    int32_t done;  /* fade steps or frames of the stage shown so far */
+    int status;    /* the exit status: 1 after a quit, 2 when no window could be opened */
+} DemoCycle;
+
+typedef enum DemoStepKind { DEMO_STEP_FADE, DEMO_STEP_FRAME, DEMO_STEP_END } DemoStepKind;
+
+void demo_cycle_begin(DemoCycle *cycle);
+/* Runs the cycle up to and including the next picture shown and says what it
+ * was; DEMO_STEP_END once the demo has ended (cycle->status then holds the exit
+ * status) and on every call after. */
+DemoStepKind demo_cycle_step(DemoCycle *cycle);
+
 void demo_init(void);
 void demo_shutdown(void);
 void demo_fade_out(void);

@@ -317,4 +317,33 @@ TEST_F(DemoTest, ClosingTheWindowEndsTheProgramAsAQuit)
     EXPECT_EQ(sdlkbd_quit, 0);
 }
 
+TEST_F(DemoTest, CycleStepsShowOnePictureEachFromStartUpToTheEnd)
+{
+    // Space in the third frame of scene 1, "q" in the second of scene 2.
+    const int32_t base = fps_frames;
+    at(base + 3, key_event(' '));
+    at(base + 5, key_event('q'));
+    DemoCycle cycle;
+    demo_cycle_begin(&cycle);
+    std::string shown; // f a fade step, F a scene frame
+    for (DemoStepKind kind; (kind = demo_cycle_step(&cycle)) != DEMO_STEP_END;) {
+        const int32_t frames = fps_frames;
+        shown += kind == DEMO_STEP_FRAME ? 'F' : 'f';
+        ASSERT_LT(shown.size(), 200u);
+        // Only scene frames are ticks.
+        EXPECT_EQ(frames - base, std::count(shown.begin(), shown.end(), 'F'));
+        if (shown.size() == 1) {
+            EXPECT_NE(display, nullptr); // the start-up came with the first step
+        }
+    }
+    const std::string fade(32, 'f');
+    EXPECT_EQ(shown, fade + "FFF" + fade + "FF" + fade);
+    EXPECT_EQ(cycle.status, 1);
+    EXPECT_EQ(cycle.stage, DEMO_ENDED);
+    EXPECT_EQ(cycle.scene, 1);
+    EXPECT_EQ(display, nullptr);
+    EXPECT_EQ(sine_bars, nullptr); // scene 2's clean-up ran
+    EXPECT_EQ(demo_cycle_step(&cycle), DEMO_STEP_END);
+}
+
 } // namespace

@@ -260,13 +260,36 @@ class Converter
     }
 
   private:
+    // Where a channel goes in a surface pixel, read from its mask: the browser's
+    // SDL leaves the format's shift and loss fields 0.
+    struct Channel {
+        int shift;
+        int loss;
+    };
+    static Channel channel_of(uint32_t mask)
+    {
+        if (!mask)
+            return {0, 8};
+        int shift = 0;
+        while (!(mask >> shift & 1))
+            ++shift;
+        int bits = 0;
+        while (shift + bits < 32 && (mask >> (shift + bits) & 1))
+            ++bits;
+        return {shift, bits >= 8 ? 0 : 8 - bits};
+    }
+
     uint32_t value(uint32_t p) const
     {
-        return (((p >> 16) & 0xFF) >> f->Rloss) << f->Rshift |
-               (((p >> 8) & 0xFF) >> f->Gloss) << f->Gshift | ((p & 0xFF) >> f->Bloss) << f->Bshift;
+        return (((p >> 16) & 0xFF) >> red.loss) << red.shift |
+               (((p >> 8) & 0xFF) >> green.loss) << green.shift |
+               ((p & 0xFF) >> blue.loss) << blue.shift;
     }
 
     SDL_PixelFormat *f;
+    Channel red = channel_of(f->Rmask);
+    Channel green = channel_of(f->Gmask);
+    Channel blue = channel_of(f->Bmask);
     uint8_t palette_map[256] = {};
     bool identity = false;
 };
