@@ -21,6 +21,9 @@ UNIT_PACKAGES := libgtest-dev libgmock-dev netpbm sox libsox-fmt-base ffmpeg
 # Window tests: a real X server and real key presses; the helpers keep a window's last
 # picture through the X Composite extension.
 WINDOW_PACKAGES := xvfb xdotool x11-utils libx11-dev libxcomposite-dev
+# Rendering: the videos are made, and every output read back, by ffmpeg and ffprobe;
+# script(1) (util-linux) gives the progress line a terminal.
+RENDER_PACKAGES := ffmpeg python3 bsdutils
 # Other CPUs: the unit tests again on emulated x86-64 models.
 CPU_PACKAGES := qemu-user
 # The 64-bit ARM cross build and its emulated tests.
@@ -36,8 +39,8 @@ DEB_TEST_PACKAGES := $(DEB_PACKAGES) lintian desktop-file-utils man-db file
 # chromium-driver through python3-selenium, tests it.
 WEB_PACKAGES := emscripten cmake make python3
 WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium
-TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(CPU_PACKAGES) \
-                 $(VALGRIND_PACKAGES) $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES) \
+TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(RENDER_PACKAGES) \
+                 $(CPU_PACKAGES) $(VALGRIND_PACKAGES) $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES) \
                  $(ARM64_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
 
 # Installs the packages of the list given that are missing.
@@ -59,8 +62,7 @@ SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_F
 
 .PHONY: build run check test test-unit test-cpus test-shared test-deb test-asan test-fuzz \
         test-valgrind test-tsan test-arm64 test-web install uninstall deb arm64 web serve bench \
-        bench-web fuzz fuzz-build soak \
-        screenshots art art-sheet clean
+        bench-web fuzz fuzz-build soak screenshots preview art art-sheet clean
 
 # ---- The demo --------------------------------------------------------------------------
 
@@ -125,9 +127,10 @@ test-unit:
 # demo's flow to test-unit: its keys, scene lengths, capture and faults run thousands of
 # frames each (several minutes under emulated AVX2) and compare no pixel with an expected
 # one, or one run with another, which a fault in a copy changes alike. The scenes'
-# pictures are checked here.
+# pictures are checked here, and the render's stream against exact colours (its pictures
+# against captures are one run beside another).
 EMULATED_CPUS ?= Haswell Nehalem
-EMULATED_TESTS ?= *:-DemoTest.*:DemoStress.*:DemoScenes.TwoRunsShowTheSameFrames
+EMULATED_TESTS ?= *:-DemoTest.*:DemoStress.*:DemoScenes.TwoRunsShowTheSameFrames:Render.PicturesAreTheCapturedFramesAndTheirFades
 test-cpus:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests
@@ -311,6 +314,19 @@ screenshots:
 	cd docs/screenshots && rm -f KELP6000-*.ppm && ../../$(RELEASE)/kelp6000_screenshots $(SCREENSHOT_TICKS) && \
 	for f in KELP6000-*.ppm; do pnmtopng $$f > $${f%.ppm}.png && rm $$f; done
 	@ls docs/screenshots
+
+# The README's moving preview, docs/preview.webp: the renderer's frames around each
+# scene change (the end of a scene, the fade, the start of the next; the last one
+# into the second cycle's scene 1, so the loop closes), at 25 frames a second.
+PREVIEW_FRAMES := between(n\,960\,1119)+between(n\,2500\,2659)+between(n\,3560\,3719)
+preview:
+	$(call need,$(BUILD_PACKAGES) ffmpeg)
+	$(call configure,$(RELEASE),Release,-DBUILD_TESTING=OFF)
+	cmake --build $(RELEASE) -j $(JOBS) --target kelp6000_demo
+	set -o pipefail; ./$(RELEASE)/kelp6000 --render - --frames 3720 | \
+	ffmpeg -v error -i - -vf "select='$(PREVIEW_FRAMES)',setpts=N/50/TB,fps=25" \
+	    -c:v libwebp_anim -quality 60 -compression_level 6 -loop 0 -y docs/preview.webp
+	@ls -l docs/preview.webp
 
 # Redraws the committed pictures in demo/art, the icons in desktop/icons (PNG, through
 # netpbm) and docs/icons.png, the icon's sizes side by side, after a change to tools/artgen*.

@@ -10,13 +10,19 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <pixman.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -532,6 +538,71 @@ void BM_sdldpy_present_x4(benchmark::State &state)
     present_enlarged(state, 4);
 }
 
+// The frame converted to YUV4MPEG2's three planes, beside memcpy of the frame.
+void BM_y4m_convert(benchmark::State &state)
+{
+    const int32_t side = side_of(state);
+    const Image *frame = images(side).src.get();
+    const size_t count = static_cast<size_t>(side) * side;
+    std::vector<uint8_t> planes(3 * count);
+    paired(state, Anchor::memcpy, side, [&] {
+        y4m_convert(frame->pixels, static_cast<int64_t>(count), planes.data(),
+                    planes.data() + count, planes.data() + 2 * count);
+    });
+}
+
+// `kelp6000 --render -` of one cycle with standard output on /dev/null: the program
+// itself, started afresh each time (its demo state is the program's). Reports the time
+// per video frame and its ratio to memcpy of a frame, and the CPU time of the cycle
+// (the child's user and system time).
+void BM_render_cycle_y4m(benchmark::State &state)
+{
+    const std::string program = (std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                                 "kelp6000")
+                                    .string();
+    char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>("--render"),
+                    const_cast<char *>("-"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frame_ns, anchor_ns, cpu_s;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        pid_t pid = -1;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start kelp6000");
+            break;
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        const auto t1 = Clock::now();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("kelp6000 --render failed");
+            break;
+        }
+        run_anchor(Anchor::memcpy, frame_side);
+        const auto t2 = Clock::now();
+        run_anchor(Anchor::memcpy, frame_side);
+        const auto t3 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        frame_ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() /
+                           RENDER_CYCLE_FRAMES);
+        anchor_ns.push_back(std::chrono::duration<double, std::nano>(t3 - t2).count());
+        cpu_s.push_back(static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (frame_ns.empty())
+        return;
+    const double op = median(frame_ns), base = median(anchor_ns);
+    state.counters["ns"] = op;
+    state.counters["anchor_ns"] = base;
+    state.counters["x_anchor"] = op / base;
+    state.counters["cycle_cpu_s"] = median(cpu_s);
+}
+
 } // namespace
 
 #define KELP_BENCH_ANCHOR(name) BENCHMARK(name)->Arg(256)->Arg(1024)
@@ -571,6 +642,8 @@ BENCHMARK(BM_scene_sinebars_frame)->UseManualTime();
 BENCHMARK(BM_scene_credits_frame)->UseManualTime();
 BENCHMARK(BM_sdldpy_present_x3)->UseManualTime();
 BENCHMARK(BM_sdldpy_present_x4)->UseManualTime();
+BENCHMARK(BM_y4m_convert)->Arg(256)->UseManualTime();
+BENCHMARK(BM_render_cycle_y4m)->UseManualTime()->Iterations(3);
 
 int main(int argc, char **argv)
 {

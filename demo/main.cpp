@@ -1,5 +1,6 @@
 #include "demo.h"
 #include "options.h"
+#include "render.h"
 
 int main(int argc, char **argv)
 {
@@ -7,6 +8,8 @@ int main(int argc, char **argv)
     const int status = options_parse(argc, argv, &options);
     if (status >= 0)
         return status;
+    if (options.render)
+        return render_run(&options);
     options_apply(&options);
     return demo_main();
 }

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
+#include "render.h"
 #include "sdldpy.h"
 
 #ifndef KELP6000_VERSION
@@ -18,28 +20,51 @@ namespace
 // The README's command-line section repeats this text word for word.
 constexpr const char usage[] =
     "Usage: kelp6000 [OPTION]...\n"
-    "Show the KELP6000 demo: three scenes in an endless cycle at 50 frames a second.\n"
+    "  or:  kelp6000 --render OUT [--frames N] [--overlay] [--scale N] [--force]\n"
+    "Show the KELP6000 demo: three scenes in an endless cycle at 50 frames a second,\n"
+    "or render them to a video or pictures, faster than real time and with no window.\n"
     "\n"
     "  --scale N      show the 256 x 256 picture N times as large (N from 1 to 8;\n"
     "                 default 1); with --fullscreen, enlarge by at most N\n"
     "  --fullscreen   fill the screen: the picture enlarged by the largest whole\n"
     "                 factor that fits, centred on black, the mouse pointer hidden\n"
+    "  --render OUT   write the frames a viewer sees with no key pressed to OUT:\n"
+    "                 NAME.y4m or - (YUV4MPEG2 to standard output), a numbered\n"
+    "                 picture name such as frames/%05d.ppm, or NAME.mp4, .webm,\n"
+    "                 .mkv or .gif through ffmpeg; then exit\n"
+    "  --frames N     with --render: N frames (default one cycle, 3598 frames)\n"
+    "  --overlay      with --render: show the frame rate, as key 8 does\n"
+    "  --force        with --render: overwrite an existing OUT\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
     "Keys: q or Escape quits, space ends the scene, s starts and stops capture\n"
     "(KELP6000-NNNNN.ppm files in the working directory), 8 shows the frame rate,\n"
     "4 and 5 change the scene 2 background.\n"
-    "Exit status: 1 after a quit; 0 after --help or --version; 2 after a bad\n"
-    "option or when no window can be opened.\n";
+    "Exit status: 1 after a quit or a failed render; 0 after --help, --version or\n"
+    "a render; 2 after a bad option or when no window can be opened; 130 when a\n"
+    "render is interrupted.\n";
 
 // Long options only; each has a code past the characters, so that short ones can
 // be added beside them.
-enum Code { scale_code = 256, fullscreen_code, help_code, version_code };
+enum Code {
+    scale_code = 256,
+    fullscreen_code,
+    render_code,
+    frames_code,
+    overlay_code,
+    force_code,
+    help_code,
+    version_code
+};
 
 constexpr option long_options[] = {
     {"scale", required_argument, nullptr, scale_code},
     {"fullscreen", no_argument, nullptr, fullscreen_code},
+    {"render", required_argument, nullptr, render_code},
+    {"frames", required_argument, nullptr, frames_code},
+    {"overlay", no_argument, nullptr, overlay_code},
+    {"force", no_argument, nullptr, force_code},
     {"help", no_argument, nullptr, help_code},
     {"version", no_argument, nullptr, version_code},
     {nullptr, 0, nullptr, 0},
@@ -83,6 +108,23 @@ int options_parse(int argc, char **argv, Options *opts)
         case fullscreen_code:
             opts->fullscreen = 1;
             break;
+        case render_code:
+            if (render_format(optarg) == render_unknown)
+                return refuse("--render takes NAME.y4m, -, a numbered NAME%05d.ppm, or NAME.mp4, "
+                              ".webm, .mkv or .gif, not",
+                              optarg);
+            opts->render = optarg;
+            break;
+        case frames_code:
+            if (!read_number(optarg, 1, INT32_MAX, &opts->frames))
+                return refuse("--frames takes a whole number from 1 on, not", optarg);
+            break;
+        case overlay_code:
+            opts->overlay = 1;
+            break;
+        case force_code:
+            opts->force = 1;
+            break;
         case help_code:
             std::fputs(usage, stdout);
             return 0;
@@ -98,6 +140,15 @@ int options_parse(int argc, char **argv, Options *opts)
     }
     if (optind < argc)
         return refuse("unexpected argument", argv[optind]);
+    if (opts->render && opts->fullscreen)
+        return refuse("--render makes no window to fill, so it does not go with", "--fullscreen");
+    if (!opts->render) {
+        const char *lone = opts->frames ? "--frames" : opts->overlay ? "--overlay"
+                           : opts->force                          ? "--force"
+                                                                  : nullptr;
+        if (lone)
+            return refuse("--render OUT is needed by", lone);
+    }
     return -1;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "render.h"
 #include "sdldpy.h"
 
 namespace
@@ -14,6 +15,7 @@ struct Outcome {
     int status;
     Options options;
     std::string out, err;
+    std::string render; // what options.render pointed at, in the words gone with the call
 };
 
 Outcome parse(std::vector<std::string> words)
@@ -29,6 +31,9 @@ Outcome parse(std::vector<std::string> words)
     o.status = options_parse(static_cast<int>(words.size()), argv.data(), &o.options);
     o.out = testing::internal::GetCapturedStdout();
     o.err = testing::internal::GetCapturedStderr();
+    if (o.options.render)
+        o.render = o.options.render;
+    o.options.render = nullptr;
     return o;
 }
 
@@ -59,12 +64,57 @@ TEST(Options, RunsWithWhatTheLineAsks)
     }
 }
 
+TEST(Options, RenderTakesItsOutputByName)
+{
+    struct Case {
+        std::vector<std::string> words;
+        RenderFormat format;
+        int32_t frames;
+        uint8_t overlay, force;
+        int32_t scale;
+    };
+    const Case cases[] = {
+        {{"--render", "-"}, render_y4m, 0, 0, 0, 0},
+        {{"--render=out.Y4M"}, render_y4m, 0, 0, 0, 0},
+        {{"--render", "f/%05d.ppm", "--frames=7", "--overlay", "--scale", "2", "--force"},
+         render_pictures, 7, 1, 1, 2},
+        {{"--render", "100%%-%d.PPM"}, render_pictures, 0, 0, 0, 0},
+        {{"--render", "demo.mp4", "--frames", "2147483647"}, render_ffmpeg, INT32_MAX, 0, 0, 0},
+        {{"--render", "demo.webm"}, render_ffmpeg, 0, 0, 0, 0},
+        {{"--render", "demo.mkv"}, render_ffmpeg, 0, 0, 0, 0},
+        {{"--render", "demo.gif"}, render_ffmpeg, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        const Outcome o = parse(c.words);
+        ASSERT_EQ(o.status, -1) << o.err;
+        EXPECT_EQ(o.render, c.words[0].find('=') == std::string::npos ? c.words[1]
+                                                                     : c.words[0].substr(9));
+        EXPECT_EQ(render_format(o.render.c_str()), c.format);
+        EXPECT_EQ(o.options.frames, c.frames);
+        EXPECT_EQ(o.options.overlay, c.overlay);
+        EXPECT_EQ(o.options.force, c.force);
+        EXPECT_EQ(o.options.scale, c.scale);
+    }
+    // Names that say no output this program writes, or are unsafe as a number format.
+    for (const char *name : {"demo.avi", "demo", "frames/.ppm", "f.ppm", "f%s.ppm", "f%d%d.ppm",
+                             "f%123d.ppm", "f%-5d.ppm", "f%05d.png", "dir.mp4/", ""}) {
+        SCOPED_TRACE(name);
+        const Outcome o = parse({"--render", name});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, std::string("kelp6000: --render takes NAME.y4m, -, a numbered "
+                                     "NAME%05d.ppm, or NAME.mp4, .webm, .mkv or .gif, not '") +
+                             name + "'; try kelp6000 --help\n");
+    }
+}
+
 TEST(Options, HelpAndVersionAnswerOnStandardOutput)
 {
     const Outcome help = parse({"--scale", "2", "--help", "--nonsense"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: kelp6000 [OPTION]...\n", 0), 0u) << help.out;
-    for (const char *option : {"--scale N", "--fullscreen", "--help", "--version"})
+    for (const char *option : {"--scale N", "--fullscreen", "--render OUT", "--frames N",
+                               "--overlay", "--force", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.err, "");
 
@@ -100,6 +150,14 @@ TEST(Options, RefusesWithOneLineAndStatusTwo)
          "--scale takes a whole number from 1 to 8, not '99999999999999999999'"},
         {{"demo"}, "unexpected argument 'demo'"},
         {{"--", "--help"}, "unexpected argument '--help'"}, // "--" ends the options
+        {{"--frames", "10"}, "--render OUT is needed by '--frames'"},
+        {{"--overlay", "--scale", "2"}, "--render OUT is needed by '--overlay'"},
+        {{"--force"}, "--render OUT is needed by '--force'"},
+        {{"--render", "x.y4m", "--fullscreen"},
+         "--render makes no window to fill, so it does not go with '--fullscreen'"},
+        {{"--render", "x.y4m", "--frames", "0"}, "--frames takes a whole number from 1 on, not '0'"},
+        {{"--render", "x.y4m", "--frames=-5"}, "--frames takes a whole number from 1 on, not '-5'"},
+        {{"--render"}, "missing value for option '--render'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));
@@ -113,15 +171,19 @@ TEST(Options, RefusesWithOneLineAndStatusTwo)
 TEST(Options, ApplyGivesTheDisplayItsScale)
 {
     struct Case {
-        Options options;
         int32_t scale;
+        uint8_t fullscreen;
+        int32_t applied;
     };
     // Full screen without a limit enlarges as far as the screen allows.
-    const Case cases[] = {{{0, 0}, 1}, {{3, 0}, 3}, {{0, 1}, 8}, {{2, 1}, 2}};
+    const Case cases[] = {{0, 0, 1}, {3, 0, 3}, {0, 1, 8}, {2, 1, 2}};
     for (const Case &c : cases) {
-        options_apply(&c.options);
-        EXPECT_EQ(sdldpy_scale, c.scale);
-        EXPECT_EQ(sdldpy_fullscreen, c.options.fullscreen);
+        Options options{};
+        options.scale = c.scale;
+        options.fullscreen = c.fullscreen;
+        options_apply(&options);
+        EXPECT_EQ(sdldpy_scale, c.applied);
+        EXPECT_EQ(sdldpy_fullscreen, c.fullscreen);
     }
     sdldpy_scale = 1;
     sdldpy_fullscreen = 0;

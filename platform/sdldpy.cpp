@@ -17,6 +17,7 @@ uint8_t sdldpy_verbose = 0;
 int32_t sdldpy_scale = 1;
 uint8_t sdldpy_fullscreen = 0;
 int32_t sdldpy_zoom = 1;
+void (*sdldpy_sink)(const uint32_t *, int32_t, int32_t) = nullptr;
 
 namespace
 {
@@ -41,8 +42,15 @@ bool is_frame_for(const Display *d, const Image *img)
            img->height == d->height;
 }
 
+// The sink in force while the display is a picture in memory (see open_window).
+void (*sink)(const uint32_t *, int32_t, int32_t) = nullptr;
+
 void show(SDL_Surface *s)
 {
+    if (sink) {
+        sink(static_cast<const uint32_t *>(s->pixels), s->w, s->h);
+        return;
+    }
     if (sdldpy_double_buffered)
         SDL_Flip(s);
     else
@@ -96,7 +104,13 @@ SDL_Surface *open_window(int width, int height)
     placement = {1, 0, 0};
     sdldpy_zoom = 1;
     const int scale = requested_scale();
-    if (sdldpy_fullscreen) {
+    sink = sdldpy_sink;
+    if (sink) {
+        // Rows exactly width x 4 bytes, the frame's own word layout: what the sink reads.
+        sdldpy_surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width * scale, height * scale, 32,
+                                              red_mask, green_mask, blue_mask, 0);
+        placement.factor = scale;
+    } else if (sdldpy_fullscreen) {
         sdldpy_surface = open_full_screen(width, height, scale);
     } else {
         sdldpy_surface = SDL_SetVideoMode(width * scale, height * scale, 0, sdldpy_video_flags);
@@ -104,7 +118,8 @@ SDL_Surface *open_window(int width, int height)
     }
     if (!sdldpy_surface)
         return nullptr;
-    SDL_WM_SetCaption("KELP6000", "KELP6000");
+    if (!sink)
+        SDL_WM_SetCaption("KELP6000", "KELP6000");
     sdldpy_double_buffered = (sdldpy_surface->flags & SDL_DOUBLEBUF) ? 1 : 0;
     if (placement.factor > 1) {
         wide_row =
@@ -478,6 +493,7 @@ void sdldpy_destroy(Display **d)
     if (sdldpy_surface)
         SDL_FreeSurface(sdldpy_surface);
     sdldpy_surface = nullptr;
+    sink = nullptr;
     std::free(wide_row);
     wide_row = nullptr;
     placement = {1, 0, 0};

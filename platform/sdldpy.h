@@ -31,6 +31,12 @@ extern uint8_t sdldpy_fullscreen; /* non-zero: full screen at the desktop's size
                                    * enlarged by the largest factor that fits (at most
                                    * sdldpy_scale), centred on black, the pointer hidden */
 extern int32_t sdldpy_zoom;       /* the factor the open window enlarges by; 1 when none is open */
+/* Where frames go when no window is wanted (a renderer): set before the display
+ * opens, the display holds a 32-bit picture in memory instead of a window, the
+ * frame enlarged by sdldpy_scale (full screen does not apply), and every present
+ * draws into it and hands it over: width x height pixels 0x00RRGGBB, rows
+ * packed. Null (the default): a window. */
+extern void (*sdldpy_sink)(const uint32_t *pixels, int32_t width, int32_t height);
 /* Set to 1 to have refused calls print "SDLDPY error". */
 extern uint8_t sdldpy_verbose;
 

@@ -560,3 +560,52 @@ TEST_F(SdldpyTest, BlitShowsTheTopLeftOfAnyImageRowByRow)
 }
 
 } // namespace
+
+namespace
+{
+
+// What the sink was handed last, and how often.
+std::vector<uint32_t> taken;
+int32_t taken_width = 0, taken_height = 0, takes = 0;
+
+void take(const uint32_t *pixels, int32_t width, int32_t height)
+{
+    taken.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    taken_width = width;
+    taken_height = height;
+    ++takes;
+}
+
+// With a sink, the display is a 32-bit picture in memory, not a window: every present
+// (copied, or lent by the swap) reaches the sink enlarged, colours untouched.
+TEST(SdldpySink, TakesEveryPresentEnlargedInsteadOfAWindow)
+{
+    takes = 0;
+    sdldpy_sink = take;
+    sdldpy_scale = 3;
+    sdldpy_fullscreen = 1; // no screen to fill
+    Display *d = sdldpy_create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(sdldpy_surface, nullptr);
+    EXPECT_NE(sdldpy_surface, SDL_GetVideoSurface());
+    EXPECT_EQ(d->width, 256);
+    EXPECT_EQ(sdldpy_zoom, 3);
+    Image *frame = pattern_frame(256, 256);
+    sdldpy_present(d, frame);
+    ASSERT_EQ(takes, 1);
+    ASSERT_EQ(taken_width, 768);
+    ASSERT_EQ(taken_height, 768);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 768; ++x)
+            ASSERT_EQ(taken[static_cast<size_t>(y) * 768 + x], frame->pixels[(y / 3) * 256 + x / 3])
+                << x << ", " << y;
+    sdldpy_present_swap(d, frame);
+    EXPECT_EQ(takes, 2);
+    sdldpy_destroy(&d);
+    img_free(&frame);
+    sdldpy_sink = nullptr;
+    sdldpy_scale = 1;
+    sdldpy_fullscreen = 0;
+}
+
+} // namespace

@@ -13,6 +13,7 @@ import argparse
 import json
 import os
 import platform
+import re
 import statistics
 import subprocess
 
@@ -42,6 +43,9 @@ ROWS = [
     # the frame enlarged 3 and 4 times into a 32-bit surface, beside memcpy of those bytes
     ("BM_sdldpy_present_x3", "BM_memcpy_enlarged", None, 1.5, False),
     ("BM_sdldpy_present_x4", "BM_memcpy_enlarged", None, 1.5, False),
+    # a frame into YUV4MPEG2's planes; one cycle rendered to y4m on /dev/null, per frame
+    ("BM_y4m_convert", "BM_memcpy", None, 3.0, False),
+    ("BM_render_cycle_y4m", "BM_memcpy_frame", None, None, False),
     ("BM_SDL_FillRect", "BM_memset", None, None, False),
     ("BM_SDL_FillRect_rows", "BM_memcpy", None, None, False),
     ("BM_SDL_Blit_opaque", "BM_memcpy", None, None, False),
@@ -55,6 +59,9 @@ ROWS = [
 ]
 # Whole-image operations must stay memory bound out of cache.
 LARGE_TARGET = 1.5
+# One cycle rendered (`kelp6000 --render - >/dev/null`): CPU seconds, user and system.
+RENDER_CYCLE_CPU_TARGET = 1.0
+RENDER_CYCLE_FRAMES = 3598
 # The paced demo, run headless: its share of one core.
 PACED_CPU_TARGET = 2.0
 # ... and enlarged 3 times (`--scale 3`), its picture converted for the paletted dummy window.
@@ -72,8 +79,10 @@ def load(path):
             continue
         # The anchors themselves are timed plainly; everything else reports its own median
         # time per call and the ratio to the anchor timed beside it.
-        entry = {"ns": b.get("ns", b["cpu_time"]), "x": b.get("x_anchor", 1.0)}
-        name = b["run_name"].removesuffix("/manual_time")
+        entry = {"ns": b.get("ns", b["cpu_time"]), "x": b.get("x_anchor", 1.0),
+                 "cpu": b.get("cycle_cpu_s")}
+        # A fixed iteration count shows in the name; the tables name the benchmark only.
+        name = re.sub(r"/iterations:\d+", "", b["run_name"].removesuffix("/manual_time"))
         runs.setdefault(name, {})[b.get("repetition_index", 0)] = entry
     return data.get("context", {}), runs
 
@@ -133,6 +142,31 @@ def ratios_of(runs):
             if k in runs and f"{name}/{size}" not in out:
                 out[f"{name}/{size}"] = median_of(runs, k, "x")
     return out
+
+
+def render_section(runs):
+    k = "BM_render_cycle_y4m"
+    if k not in runs:
+        return []
+    ns = median_of(runs, k, "ns")
+    cpu = statistics.median(r["cpu"] for r in runs[k].values())
+    conversion = median_of(runs, "BM_y4m_convert/256", "x")
+    return [
+        "",
+        "## Rendering: `kelp6000 --render - >/dev/null`",
+        "",
+        f"One cycle ({RENDER_CYCLE_FRAMES} video frames) rendered to YUV4MPEG2 on /dev/null by the",
+        "program itself, started afresh for each run; CPU time is the child's user and system time.",
+        "",
+        "| measure | value | target | met |",
+        "|---|---|---|---|",
+        f"| time per video frame | {ns:.0f} ns = {fmt(median_of(runs, k, 'x'))} x memcpy of a frame"
+        f" = {1e9 / ns:.0f} frames/s, {1e9 / ns / 50:.0f} x real time | | |",
+        f"| CPU time of the cycle | {cpu:.3f} s | < {RENDER_CYCLE_CPU_TARGET} s |"
+        f" {'yes' if cpu < RENDER_CYCLE_CPU_TARGET else '**no**'} |",
+        f"| colour conversion of a frame | {fmt(conversion)} x memcpy of a frame | <= 3.0 |"
+        f" {met(conversion, 3.0)} |",
+    ]
 
 
 def paced_section(path):
@@ -243,6 +277,7 @@ def main():
             f"| {name[3:]} | {ns:.0f} | {anchor[3:]} | {fmt(ra)} |{before_cell(k)}"
             f" {met(ra, LARGE_TARGET if whole else None)} |"
         )
+    lines += render_section(runs)
     for paced in args.paced:
         if os.path.exists(paced):
             lines += paced_section(paced)

@@ -22,6 +22,8 @@
 #include "assets.h"
 #include "demo.h"
 #include "options.h"
+#include "render.h"
+#include "y4m.h"
 #include "stub.h"
 
 #endif

@@ -1,0 +1,133 @@
+#!/bin/bash
+# kelp6000 --render from the outside, its outputs read back by ffmpeg and ffprobe:
+# the videos' size, rate and frame count, the YUV4MPEG2 stream and the lossless
+# video against the PPM pictures, a missing ffmpeg, an existing output, Ctrl-C,
+# and the progress line on a terminal only.
+# Arguments: the demo, the build directory, the source directory.
+set -u
+program=$(realpath "$1")
+work=$(mktemp -d "$2/render_e2e.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+for tool in ffmpeg ffprobe python3 script; do
+    command -v $tool >/dev/null || { echo "FAIL: $tool is needed"; exit 1; }
+done
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+# expect STATUS ARG...: renders with stdout in out.txt and stderr in err.txt; the
+# program's environment takes the assignments in the array `with`.
+with=()
+expect() {
+    local want=$1
+    shift
+    timeout -s KILL 120 env "${with[@]}" "$program" "$@" >out.txt 2>err.txt </dev/null
+    local got=$?
+    [ "$got" -eq "$want" ] || fail "--render $* exited $got, not $want: $(head -c 300 err.txt)"
+}
+probe() { # probe FILE: codec,width,height,rate,frames
+    ffprobe -v error -count_frames -select_streams v:0 \
+        -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames -of csv=p=0 "$1"
+}
+
+# The videos through ffmpeg: what ffprobe reads in them; nothing on standard error,
+# which is not a terminal here.
+while read -r name frames scale wanted; do
+    args=(--render "$name" --frames "$frames")
+    [ "$scale" = 1 ] || args+=(--scale "$scale")
+    expect 0 "${args[@]}"
+    [ ! -s err.txt ] || fail "$name: standard error: $(head -c 300 err.txt)"
+    got=$(probe "$name")
+    [ "$got" = "$wanted" ] || fail "$name: ffprobe reads '$got', not '$wanted'"
+    echo "$name ($frames frames, scale $scale): $got"
+done <<'EOF'
+demo.mp4 60 1 h264,256,256,50/1,60
+big.mp4 5 2 h264,512,512,50/1,5
+demo.webm 10 1 vp9,256,256,50/1,10
+demo.gif 10 1 gif,256,256,50/1,10
+lossless.mkv 60 1 h264,256,256,50/1,60
+EOF
+pix_fmt=$(ffprobe -v error -select_streams v:0 -show_entries stream=pix_fmt -of csv=p=0 demo.mp4)
+[ "$pix_fmt" = yuv420p ] || fail "demo.mp4: pixels $pix_fmt, not yuv420p"
+
+# The same 60 frames as pictures, and as YUV4MPEG2 on standard output; ffmpeg reads
+# the stream back to RGB within one level of the pictures (the 4:4:4 full-range
+# conversion rounds to half a level, the reader to another half) and the lossless
+# video exactly.
+mkdir pictures
+expect 0 --render pictures/%02d.ppm --frames 60
+expect 0 --render - --frames 60
+mv out.txt stream.y4m
+[ "$(head -n 1 stream.y4m)" = "YUV4MPEG2 W256 H256 F50:1 Ip A1:1 C444 XCOLORRANGE=FULL" ] ||
+    fail "stream.y4m header: $(head -n 1 stream.y4m)"
+for video in stream.y4m lossless.mkv; do
+    ffmpeg -v error -i "$video" -f rawvideo -pix_fmt rgb24 "$video.rgb" || fail "$video: ffmpeg cannot read it"
+done
+python3 - 60 <<'EOF' || fail "the videos differ from the pictures"
+import operator, sys
+frames = int(sys.argv[1])
+size = 256 * 256 * 3
+header = b"P6\n256 256\n255\n"
+pictures = []
+for n in range(1, frames + 1):
+    with open("pictures/%02d.ppm" % n, "rb") as f:
+        data = f.read()
+    assert data.startswith(header) and len(data) == len(header) + size, n
+    pictures.append(data[len(header):])
+for video, allowed in (("stream.y4m.rgb", 1), ("lossless.mkv.rgb", 0)):
+    with open(video, "rb") as f:
+        raw = f.read()
+    assert len(raw) == frames * size, (video, len(raw))
+    worst = max(max(map(abs, map(operator.sub, raw[i * size:(i + 1) * size], p)))
+                for i, p in enumerate(pictures))
+    print(f"{video[:-4]}: largest difference from the pictures {worst} (allowed {allowed})")
+    assert worst <= allowed, video
+EOF
+
+# No ffmpeg on the PATH: one line that points to YUV4MPEG2, status 1, no file.
+with=(PATH=/nonexistent)
+expect 1 --render nothing.mp4 --frames 5
+with=()
+[ "$(wc -l <err.txt)" = 1 ] && grep -q -- '--render demo.y4m' err.txt ||
+    fail "without ffmpeg: $(cat err.txt)"
+[ ! -e nothing.mp4 ] || fail "without ffmpeg: nothing.mp4 was made"
+echo "without ffmpeg: $(cat err.txt)"
+
+# An existing output stays as it was unless --force is given.
+echo mine >kept.y4m
+expect 1 --render kept.y4m --frames 2
+[ "$(cat err.txt)" = "kelp6000: kept.y4m exists; add --force to overwrite it" ] ||
+    fail "existing output: $(cat err.txt)"
+[ "$(cat kept.y4m)" = mine ] || fail "existing output: kept.y4m was changed"
+echo "existing output: $(cat err.txt)"
+expect 0 --render kept.y4m --frames 2 --force
+[ "$(stat -c %s kept.y4m)" = $((56 + 2 * (6 + 3 * 65536))) ] || fail "--force: kept.y4m not rewritten"
+
+# Ctrl-C: status 130, the partial output removed, ffmpeg gone too.
+for name in long.y4m long.mp4 long/%06d.ppm; do
+    mkdir -p long
+    timeout -s KILL 120 "$program" --render "$name" --frames 20000 2>err.txt &
+    pid=$!
+    for _ in $(seq 200); do
+        [ -n "$(ls long)" ] || [ -s long.y4m ] || [ -s long.mp4 ] && break
+        sleep 0.05
+    done
+    sleep 0.3
+    kill -INT $pid
+    wait $pid
+    status=$?
+    [ "$status" = 130 ] || fail "$name: Ctrl-C gave status $status: $(cat err.txt)"
+    [ -z "$(ls long)" ] && [ ! -e long.y4m ] && [ ! -e long.mp4 ] || fail "$name: output left: $(ls long*)"
+    pgrep -f "ffmpeg.*long.mp4" >/dev/null && fail "$name: ffmpeg still runs"
+    echo "Ctrl-C on $name: $(cat err.txt)"
+done
+
+# On a terminal the progress line counts the frames up to the last.
+script -qec "'$program' --render tty.y4m --frames 300" /dev/null >tty.txt </dev/null
+grep -q "frame 300 of 300" tty.txt || fail "no progress line on a terminal: $(head -c 300 tty.txt)"
+
+[ "$failures" = 0 ] || exit 1
+echo "render: all passed"
