@@ -186,8 +186,8 @@ std::vector<std::string> ffmpeg_command(bool force)
     } else {
         // A palette of each frame's own colours: the gradients keep their steps.
         const char *gif[] = {"-vf",
-                             "split[a][b];[a]palettegen=stats_mode=single[p];"
-                             "[b][p]paletteuse=new=1:dither=bayer:bayer_scale=3",
+                             ("split[a][b];[a]palettegen=stats_mode=single[p];"
+                              "[b][p]paletteuse=new=1:dither=bayer:bayer_scale=3"),
                              "-loop", "0"};
         args.insert(args.end(), std::begin(gif), std::end(gif));
     }
