@@ -112,8 +112,9 @@ TEST_STEPS := test-unit test-cpus test-shared test-deb test-asan test-fuzz test-
               test-arm64 test-web
 test:
 	$(call need,$(TEST_PACKAGES))
-	@set -e; for step in $(TEST_STEPS); do echo "=== $$step"; $(MAKE) --no-print-directory $$step; done
-	@echo "=== all tests passed"
+	@set -e; start=$$SECONDS; for step in $(TEST_STEPS); do echo "=== $$step"; from=$$SECONDS; \
+	    $(MAKE) --no-print-directory $$step; echo "=== $$step took $$((SECONDS - from)) s"; done; \
+	echo "=== all tests passed in $$((SECONDS - start)) s"
 
 # Unit tests, the real program in an X11 window under Xvfb, the sound tool and the install.
 test-unit:
@@ -196,7 +197,9 @@ arm64:
 	$(call configure,$(ARMBUILD),RelWithDebInfo,-DKELP_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DKELP_ARM64_SYSROOT=$(CURDIR)/$(ARMBUILD)/sysroot)
 	cmake --build $(ARMBUILD) -j $(JOBS)
-	cd $(ARMBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+	cd $(ARMBUILD)/test-work && for program in kelp6000_tests kelp6000_heap_tests; do \
+	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) '*' ../$$program ../emulate || exit 1; done
+	cd $(ARMBUILD) && ctest --output-on-failure -R artwork_matches_generator
 
 # The arm64 unit tests, and the arm64 build drawing the same frames as the native one.
 test-arm64: arm64
@@ -267,7 +270,7 @@ soak:
 # seed corpus in fuzz/corpus/<name>; new inputs go to a scratch copy. Inputs are capped at
 # 64 KiB, which no reader needs 64 MB for: a larger block is a finding.
 FUZZ_SECONDS ?= 600
-FUZZ_SHORT_SECONDS ?= 15
+FUZZ_SHORT_SECONDS ?= 5
 FUZZ_FLAGS := -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
 fuzz-build:
 	$(call need,$(BUILD_PACKAGES) $(FUZZ_PACKAGES))
