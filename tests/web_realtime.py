@@ -8,19 +8,16 @@ any other host and logs no error.
 
 Usage: web_realtime.py WEB_DIR
 """
-import functools
-import http.server
 import os
 import sys
 import tarfile
 import tempfile
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+
+from web_browser import chromium, chromium_options, serve
 
 failures = []
 
@@ -42,31 +39,19 @@ def wait_for(driver, script, seconds):
     return None
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     web_dir = os.path.abspath(sys.argv[1])
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=web_dir))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    server, base = serve(web_dir)
 
     with tempfile.TemporaryDirectory(prefix="kelp-web-realtime-") as tmp:
-        options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
-        for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1000,1000",
-                    f"--user-data-dir={tmp}/profile"):
-            options.add_argument(arg)
+        options = chromium_options(f"{tmp}/profile")
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         downloads = os.path.join(tmp, "downloads")
         options.add_experimental_option("prefs", {"download.default_directory": downloads,
                                                   "download.prompt_for_download": False})
-        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        driver = chromium(options)
         try:
             run(driver, base, downloads)
         finally:

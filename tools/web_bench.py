@@ -6,24 +6,16 @@ program's wasm and js, raw and gzip-compressed).
 
 Usage: web_bench.py WEB_DIR SECONDS OUT.json
 """
-import functools
 import gzip
-import http.server
 import json
 import os
 import statistics
 import sys
 import tempfile
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from web_browser import chromium, chromium_options, serve  # noqa: E402
 
 
 def sizes(web_dir):
@@ -36,18 +28,11 @@ def sizes(web_dir):
 
 
 def steps_over(web_dir, seconds):
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=web_dir))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server, base = serve(web_dir)
     with tempfile.TemporaryDirectory(prefix="kelp-web-bench-") as tmp:
-        options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
-        for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1000,1000",
-                    f"--user-data-dir={tmp}/profile"):
-            options.add_argument(arg)
-        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        driver = chromium(chromium_options(f"{tmp}/profile"))
         try:
-            driver.get(f"http://127.0.0.1:{server.server_address[1]}/")
+            driver.get(base)
             # Start-up (compiling the program, the first fade) is left out.
             end = time.monotonic() + 20
             while not driver.execute_script("return kelp.tick >= 50") and time.monotonic() < end:
