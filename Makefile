@@ -129,14 +129,18 @@ test-unit:
 # frames each (several minutes under emulated AVX2) and compare no pixel with an expected
 # one, or one run with another, which a fault in a copy changes alike. The scenes'
 # pictures are checked here, and the render's stream against exact colours (its pictures
-# against captures are one run beside another).
+# against captures are one run beside another). Emulated AVX2 is slow: the scene pictures
+# and the enlarged stream (over a minute there) run on the baseline model only, and the
+# modules' own pixel tests cover the AVX2 copies.
 EMULATED_CPUS ?= Haswell Nehalem
 EMULATED_TESTS ?= *:-DemoTest.*:DemoStress.*:DemoScenes.TwoRunsShowTheSameFrames:Render.PicturesAreTheCapturedFramesAndTheirFades
+SLOW_UNDER_AVX2 ?= DemoScenes.EachSceneDrawsWhatItsRulesGive:Render.Y4mHoldsThePicturesEnlargedWithinRounding
 test-cpus:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests
 	cd $(TESTBUILD)/test-work || exit 1; status=0; for cpu in $(EMULATED_CPUS); do \
-	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) '$(EMULATED_TESTS)' ../kelp6000_tests \
+	    filter='$(EMULATED_TESTS)'; [ $$cpu = Haswell ] && filter="$$filter:$(SLOW_UNDER_AVX2)"; \
+	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) "$$filter" ../kelp6000_tests \
 	        qemu-x86_64 -cpu $$cpu || status=1; done; exit $$status
 
 # The library built shared by a user without the test packages (GoogleTest and X11 are
