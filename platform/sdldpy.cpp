@@ -95,14 +95,22 @@ SDL_Surface *open_full_screen(int width, int height, int scale)
     return s;
 }
 
-SDL_Surface *open_window(int width, int height)
+// Closes the window, or the picture in memory, with what was made for its mode.
+void close_window()
 {
     if (sdldpy_surface)
         SDL_FreeSurface(sdldpy_surface);
+    sdldpy_surface = nullptr;
+    sink = nullptr;
     std::free(wide_row);
     wide_row = nullptr;
     placement = {1, 0, 0};
     sdldpy_zoom = 1;
+}
+
+SDL_Surface *open_window(int width, int height)
+{
+    close_window();
     const int scale = requested_scale();
     sink = sdldpy_sink;
     if (sink) {
@@ -490,14 +498,7 @@ void sdldpy_destroy(Display **d)
         sdldpy_error();
         return;
     }
-    if (sdldpy_surface)
-        SDL_FreeSurface(sdldpy_surface);
-    sdldpy_surface = nullptr;
-    sink = nullptr;
-    std::free(wide_row);
-    wide_row = nullptr;
-    placement = {1, 0, 0};
-    sdldpy_zoom = 1;
+    close_window();
     std::free(*d);
     *d = nullptr;
     sdldpy_display = nullptr;
