@@ -557,9 +557,8 @@ void BM_y4m_convert(benchmark::State &state)
 // (the child's user and system time).
 void BM_render_cycle_y4m(benchmark::State &state)
 {
-    const std::string program = (std::filesystem::read_symlink("/proc/self/exe").parent_path() /
-                                 "kelp6000")
-                                    .string();
+    const std::string program =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "kelp6000").string();
     char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>("--render"),
                     const_cast<char *>("-"), nullptr};
     posix_spawn_file_actions_t actions;

@@ -3,8 +3,8 @@
 #include <getopt.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "render.h"
@@ -143,9 +143,10 @@ int options_parse(int argc, char **argv, Options *opts)
     if (opts->render && opts->fullscreen)
         return refuse("--render makes no window to fill, so it does not go with", "--fullscreen");
     if (!opts->render) {
-        const char *lone = opts->frames ? "--frames" : opts->overlay ? "--overlay"
-                           : opts->force                          ? "--force"
-                                                                  : nullptr;
+        const char *lone = opts->frames    ? "--frames"
+                           : opts->overlay ? "--overlay"
+                           : opts->force   ? "--force"
+                                           : nullptr;
         if (lone)
             return refuse("--render OUT is needed by", lone);
     }

@@ -9,10 +9,11 @@ extern "C" {
 typedef struct Options {
     int32_t scale;      /* --scale N: 1 to 8, or 0 when not given */
     uint8_t fullscreen; /* --fullscreen */
-    const char *render; /* --render OUT: the frames go to OUT, with no window; null when not given */
-    int32_t frames;     /* --frames N: that many frames, or 0 for one cycle */
-    uint8_t overlay;    /* --overlay: the frame-rate display on from the start */
-    uint8_t force;      /* --force: an existing OUT is overwritten */
+    const char
+        *render;     /* --render OUT: the frames go to OUT, with no window; null when not given */
+    int32_t frames;  /* --frames N: that many frames, or 0 for one cycle */
+    uint8_t overlay; /* --overlay: the frame-rate display on from the start */
+    uint8_t force;   /* --force: an existing OUT is overwritten */
 } Options;
 
 /* Reads the command line in the manner of getopt_long ("--opt VALUE" or

@@ -77,7 +77,11 @@ TEST(Options, RenderTakesItsOutputByName)
         {{"--render", "-"}, render_y4m, 0, 0, 0, 0},
         {{"--render=out.Y4M"}, render_y4m, 0, 0, 0, 0},
         {{"--render", "f/%05d.ppm", "--frames=7", "--overlay", "--scale", "2", "--force"},
-         render_pictures, 7, 1, 1, 2},
+         render_pictures,
+         7,
+         1,
+         1,
+         2},
         {{"--render", "100%%-%d.PPM"}, render_pictures, 0, 0, 0, 0},
         {{"--render", "demo.mp4", "--frames", "2147483647"}, render_ffmpeg, INT32_MAX, 0, 0, 0},
         {{"--render", "demo.webm"}, render_ffmpeg, 0, 0, 0, 0},
@@ -88,8 +92,8 @@ TEST(Options, RenderTakesItsOutputByName)
         SCOPED_TRACE(testing::PrintToString(c.words));
         const Outcome o = parse(c.words);
         ASSERT_EQ(o.status, -1) << o.err;
-        EXPECT_EQ(o.render, c.words[0].find('=') == std::string::npos ? c.words[1]
-                                                                     : c.words[0].substr(9));
+        EXPECT_EQ(o.render,
+                  c.words[0].find('=') == std::string::npos ? c.words[1] : c.words[0].substr(9));
         EXPECT_EQ(render_format(o.render.c_str()), c.format);
         EXPECT_EQ(o.options.frames, c.frames);
         EXPECT_EQ(o.options.overlay, c.overlay);
@@ -155,7 +159,8 @@ TEST(Options, RefusesWithOneLineAndStatusTwo)
         {{"--force"}, "--render OUT is needed by '--force'"},
         {{"--render", "x.y4m", "--fullscreen"},
          "--render makes no window to fill, so it does not go with '--fullscreen'"},
-        {{"--render", "x.y4m", "--frames", "0"}, "--frames takes a whole number from 1 on, not '0'"},
+        {{"--render", "x.y4m", "--frames", "0"},
+         "--frames takes a whole number from 1 on, not '0'"},
         {{"--render", "x.y4m", "--frames=-5"}, "--frames takes a whole number from 1 on, not '-5'"},
         {{"--render"}, "missing value for option '--render'"},
     };

@@ -69,7 +69,9 @@ bool numbered(std::string_view name)
         }
         if (j < name.size() && name[j] == '0')
             ++j;
-        for (int digits = 0; digits < 2 && j < name.size() && std::isdigit(static_cast<unsigned char>(name[j])); ++digits)
+        for (int digits = 0;
+             digits < 2 && j < name.size() && std::isdigit(static_cast<unsigned char>(name[j]));
+             ++digits)
             ++j;
         if (j >= name.size() || name[j] != 'd')
             return false;
@@ -159,23 +161,41 @@ std::string existing_output()
 std::vector<std::string> ffmpeg_command(bool force)
 {
     const std::string size = std::to_string(job.width) + "x" + std::to_string(job.height);
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error",
-                                     "-nostdin", "-f", "rawvideo", "-pix_fmt", raw_pixel_format,
-                                     "-video_size", size, "-framerate", std::to_string(frame_rate),
-                                     "-i", "pipe:0"};
+    std::vector<std::string> args = {"ffmpeg",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-nostdin",
+                                     "-f",
+                                     "rawvideo",
+                                     "-pix_fmt",
+                                     raw_pixel_format,
+                                     "-video_size",
+                                     size,
+                                     "-framerate",
+                                     std::to_string(frame_rate),
+                                     "-i",
+                                     "pipe:0"};
     // The frames are sRGB: converted with the BT.709 matrix at studio range and said so,
     // as players assume for video that is not tagged.
     const std::vector<std::string> yuv420 = {
-        "-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd,format=yuv420p",
-        "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-        "-color_range", "tv"};
+        "-vf",
+        "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd,format=yuv420p",
+        "-colorspace",
+        "bt709",
+        "-color_primaries",
+        "bt709",
+        "-color_trc",
+        "bt709",
+        "-color_range",
+        "tv"};
     const std::string ext = lower_extension(job.out);
     std::vector<std::string> codec;
     if (ext == "mp4")
         codec = {"-c:v", "libx264", "-preset", "slow", "-crf", "18", "-movflags", "+faststart"};
     else if (ext == "webm")
-        codec = {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good",
-                 "-cpu-used", "4", "-row-mt", "1"};
+        codec = {"-c:v",      "libvpx-vp9", "-crf",      "30", "-b:v",    "0",
+                 "-deadline", "good",       "-cpu-used", "4",  "-row-mt", "1"};
     args.insert(args.end(), codec.begin(), codec.end());
     if (ext == "mp4" || ext == "webm") {
         args.insert(args.end(), yuv420.begin(), yuv420.end());
@@ -253,8 +273,8 @@ bool open_output(bool force)
             }
             job.fd = STDOUT_FILENO;
         } else {
-            job.fd = open(job.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (force ? 0 : O_EXCL),
-                          0666);
+            job.fd = open(job.out.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (force ? 0 : O_EXCL), 0666);
             if (job.fd < 0) {
                 job.failure = failed_because("cannot create " + job.out);
                 return false;
@@ -375,8 +395,7 @@ void close_output()
         job.failure = "ffmpeg failed (" +
                       (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                          : "signal " + std::to_string(WTERMSIG(status))) +
-                      ") making " + job.out +
-                      (job.failure.empty() ? "" : " (" + job.failure + ")");
+                      ") making " + job.out + (job.failure.empty() ? "" : " (" + job.failure + ")");
 }
 
 void remove_output()

@@ -39,8 +39,8 @@ class Render : public ::testing::Test
     void SetUp() override
     {
         home = fs::current_path();
-        const fs::path dir =
-            home / (std::string("render-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        const fs::path dir = home / (std::string("render-") +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::current_path(dir);

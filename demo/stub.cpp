@@ -1,6 +1,7 @@
 #include "stub.h"
 
-namespace {
+namespace
+{
 
 [[maybe_unused]] const char *const stub_identity[] = {"C++20   ", "20090802", "OVT"};
 

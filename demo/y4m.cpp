@@ -23,8 +23,8 @@ size_t y4m_header(char *out, size_t size, int32_t width, int32_t height, int32_t
         return 0;
     // XCOLORRANGE=FULL says the planes use all 256 levels; without it readers take
     // the narrower studio range and would stretch the colours.
-    const int n = std::snprintf(out, size, "YUV4MPEG2 W%d H%d F%d:1 Ip A1:1 C444 XCOLORRANGE=FULL\n",
-                                width, height, fps);
+    const int n = std::snprintf(
+        out, size, "YUV4MPEG2 W%d H%d F%d:1 Ip A1:1 C444 XCOLORRANGE=FULL\n", width, height, fps);
     return n > 0 && static_cast<size_t>(n) < size ? static_cast<size_t>(n) : 0;
 }
 
@@ -40,7 +40,8 @@ KELP_SIMD_DISPATCH void y4m_convert(const uint32_t *__restrict pixels, int64_t c
         const auto r = static_cast<uint16_t>(pixels[i] >> 8 & 0xFF00);
         const auto g = static_cast<uint16_t>(pixels[i] & 0xFF00);
         const auto b = static_cast<uint16_t>(pixels[i] << 8);
-        const auto ys = static_cast<uint16_t>(times(r, 19595) + times(g, 38470) + times(b, 7471) + 128);
+        const auto ys =
+            static_cast<uint16_t>(times(r, 19595) + times(g, 38470) + times(b, 7471) + 128);
         const auto us = static_cast<uint16_t>(32895 + (b >> 1) - times(r, 11058) - times(g, 21710));
         const auto vs = static_cast<uint16_t>(32895 + (r >> 1) - times(g, 27439) - times(b, 5329));
         y[i] = static_cast<uint8_t>(ys >> 8);

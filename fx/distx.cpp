@@ -1,7 +1,7 @@
 #include "distx.h"
 
-#include "sine.h"
 #include "pixel_loops.h"
+#include "sine.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #include "disty.h"
 
-#include "sine.h"
 #include "pixel_loops.h"
+#include "sine.h"
 
 #include <algorithm>
 #include <climits>

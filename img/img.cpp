@@ -1,8 +1,8 @@
 #include "img.h"
 
-#include "sine.h"
 #include "pixel_loops.h"
 #include "reader.h"
+#include "sine.h"
 
 #include <sys/stat.h>
 

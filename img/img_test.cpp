@@ -877,8 +877,8 @@ TEST(ImgBlitSpread, PlacesPixelsOnAGridAndDropsTargetsOutside)
     Owned rows(2, 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     Owned tall(3, 7, Pixels(21, 99));
     img_blit_spread(rows, tall, 0, -1, 1, -2, 2, 6, 1, 2);
-    EXPECT_EQ(tall.pixels(), (Pixels{99, 1, 2, 99, 99, 99, 99, 3, 4, 99, 99, 99, 99, 5, 6, 99,
-                                     99, 99, 99, 7, 8}));
+    EXPECT_EQ(tall.pixels(),
+              (Pixels{99, 1, 2, 99, 99, 99, 99, 3, 4, 99, 99, 99, 99, 5, 6, 99, 99, 99, 99, 7, 8}));
     EXPECT_EQ(reports([&] { img_blit_spread(src, dst, 0, 0, 0, 0, 3, 1, 0, 1); }), 1);
 }
 

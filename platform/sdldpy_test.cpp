@@ -310,9 +310,9 @@ TEST_F(SdldpyTest, PresentFillsOnlyTheCornerASurfaceOfAnotherSizeSharesWithTheFr
             const int shown = y < h ? w : 0;
             for (int x = 0; x < shown; ++x) {
                 const uint32_t p = frame->pixels[y * 256 + x];
-                const uint32_t wanted = SDL_MapRGB(ts.surface->format, static_cast<uint8_t>(p >> 16),
-                                                   static_cast<uint8_t>(p >> 8),
-                                                   static_cast<uint8_t>(p));
+                const uint32_t wanted =
+                    SDL_MapRGB(ts.surface->format, static_cast<uint8_t>(p >> 16),
+                               static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
                 uint32_t raw = 0;
                 std::memcpy(&raw, row + x * bytes, bytes);
                 ASSERT_EQ(raw, wanted) << "pixel " << x << ", " << y;
