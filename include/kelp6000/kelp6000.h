@@ -18,11 +18,13 @@
 #include "sam.h"
 #include "sample.h"
 #include "scaltorr.h"
+#include "score.h"
 #include "sdldpy.h"
 #include "sdlkbd.h"
 #include "sdlsnd.h"
 #include "sine.h"
 #include "stub.h"
+#include "synth.h"
 #include "vec2d.h"
 #include "y4m.h"
 
