@@ -12,4 +12,5 @@ if [ -z "$names" ]; then
     echo "test_filter.sh: ctest $* selects no test in $build" >&2
     exit 1
 fi
-paste -sd: <<<"$names"
+# ctest names a typed test Suite.Name<Type>, GoogleTest Suite/N.Name.
+sed 's/^\([^.]*\)\.\([^<]*\)<.*>$/\1\/*.\2/' <<<"$names" | paste -sd:
