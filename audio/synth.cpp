@@ -628,6 +628,16 @@ int32_t synth_render_picture(Synth *synth, int32_t scene, int32_t frame, int32_t
     return 1;
 }
 
+int32_t synth_render_fade(Synth *synth, int32_t fade_step, int16_t *out)
+{
+    if (!synth || !out || fade_step < 0 || fade_step >= synth->fade_frames) {
+        refuse("synth_render_fade: no synthesiser or output, or a fade step out of range");
+        return 0;
+    }
+    return synth_render_picture(synth, synth->scene, synth->scene < 0 ? 0 : synth->next_frame,
+                                fade_step, out);
+}
+
 int32_t synth_render_frames(Synth *synth, int64_t first, int32_t count, int16_t *out)
 {
     if (!synth || !out || first < 0 || count < 1) {

@@ -58,6 +58,15 @@ int64_t synth_cycle_frames(const Synth *synth);
 int32_t synth_render_picture(Synth *synth, int32_t scene, int32_t frame, int32_t fade_step,
                              int16_t *out);
 
+/* Writes the samples of fade step fade_step after the last picture rendered:
+ * that scene's music carries on from the next frame, fading (as
+ * synth_render_picture with that scene, frame and step). Silence when the
+ * last picture was silent or none has been rendered yet: the fade before the
+ * first scene. A caller that follows a running demo calls this for each fade
+ * step and synth_render_picture for each scene frame. Returns 1, or 0 on
+ * refusal (null synth or out, fade_step out of range). */
+int32_t synth_render_fade(Synth *synth, int32_t fade_step, int16_t *out);
+
 /* The samples of pictures first .. first+count-1 of the demo running from its
  * start with no key pressed: picture 0 is the first fade step before the first
  * scene (silent), and each later fade fades the scene before it. out holds

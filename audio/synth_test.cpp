@@ -195,13 +195,21 @@ TEST(SynthTimeline, FadeAfterASkipGoesOnFromTheLastFrameAndEndsSilent)
     const int32_t scenes[] = {1001, 1501, 1000};
     Synth *synth = synth_create(&score_kelp6000, scenes, 3, 32);
     ASSERT_NE(synth, nullptr);
-    Samples played = render_pictures(synth, 1, 0, 120);
-    Samples fade(size_t(32) * SYNTH_FRAME_SAMPLES);
+    // Nothing played yet: the fade before the first scene is silent.
+    Samples fade(size_t(32) * SYNTH_FRAME_SAMPLES, 7);
+    ASSERT_EQ(synth_render_fade(synth, 0, fade.data()), 1);
+    EXPECT_EQ(energy(fade.data(), SYNTH_FRAME_SAMPLES), 0);
+    // Scene 2 skipped after 120 frames, then its fade as a running demo asks for it.
+    render_pictures(synth, 1, 0, 120);
+    for (int32_t step = 0; step < 32; ++step)
+        ASSERT_EQ(synth_render_fade(synth, step, fade.data() + step * SYNTH_FRAME_SAMPLES), 1);
+    // The same pictures asked for by scene, frame and step, and at full level.
+    Samples named(fade.size());
     for (int32_t step = 0; step < 32; ++step)
         ASSERT_EQ(synth_render_picture(synth, 1, 120 + step, step,
-                                       fade.data() + step * SYNTH_FRAME_SAMPLES),
+                                       named.data() + step * SYNTH_FRAME_SAMPLES),
                   1);
-    // The same frames at full level, for comparison.
+    EXPECT_EQ(named, fade);
     const Samples full = render_pictures(synth, 1, 120, 32);
     // Step 0 starts at full level and loses a 32nd across the picture; the last
     // step ends near silence.
@@ -214,6 +222,8 @@ TEST(SynthTimeline, FadeAfterASkipGoesOnFromTheLastFrameAndEndsSilent)
     EXPECT_LT(energy(last + SYNTH_FRAME_SAMPLES - 100, 100), 100 * 50 * 50);
     EXPECT_LT(energy(last, SYNTH_FRAME_SAMPLES),
               energy(full.data() + 31 * SYNTH_FRAME_SAMPLES, SYNTH_FRAME_SAMPLES) / 200);
+    EXPECT_EQ(synth_render_fade(synth, 32, fade.data()), 0);
+    EXPECT_EQ(synth_render_fade(synth, -1, fade.data()), 0);
     synth_destroy(&synth);
 }
 
