@@ -761,7 +761,8 @@ TEST(SamReadWav, DecodesCanonicalPcm)
          24,
          's'},
         {"32-bit", wav_header(1, 1, 32, 4) + "\x00\x00\x00\x80"s, {INT32_MIN}, 1, 32, 's'},
-        {"negative channel count", wav_header(1, -1, 16, 2) + "\x05\x00"s, {5}, -1, 16, 's'},
+        // The count is unsigned: a frame of 65535 channels is longer than the data.
+        {"65535 channels", wav_header(1, -1, 16, 2) + "\x05\x00"s, {}, 65535, 16, 's'},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -809,11 +810,6 @@ TEST(SamReadWav, RefusesWhatItCannotDecode)
         EXPECT_EQ(f->stream, nullptr);
         sam_destroy(&f);
     }
-}
-
-int32_t read_wav_chunks(SampleFile *f)
-{
-    return sam_read_wav_chunks(f, nullptr);
 }
 
 // A RIFF/WAVE file made of the chunks given (each an id and a body).
@@ -969,7 +965,6 @@ TEST(SamRead, EveryCutOfAFileIsRefusedOrKeepsTheWholeValuesSoFar)
         {"full form", sam_read, full_form, body_le, full_form.size() - 1},
         {"short form", sam_read, short_form, "\x00\x01\xFF\xFE\x01\x2C"s, short_form.size()},
         {"wav", sam_read_wav, wav_header(1, 1, 16, 6), body_le, 44},
-        {"wav chunks", read_wav_chunks, wav_header(1, 1, 16, 6), body_le, 44},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1000,7 +995,6 @@ struct SamReader {
 };
 const SamReader readers[] = {{"sam_read", sam_read, false},
                              {"sam_read_wav", sam_read_wav, false},
-                             {"sam_read_wav_chunks", read_wav_chunks, false},
                              {"sam_read_raw", sam_read_raw, true},
                              {"sam_load", sam_load, true}};
 
@@ -1135,6 +1129,78 @@ TEST(SamLoad, TriesTheOtherReadersInOrder)
     EXPECT_EQ(f->sample, nullptr);
     sam_destroy(&f);
     EXPECT_EQ(sam_load(nullptr), 0);
+}
+
+TEST(SamKinds, TheNameEndingChoosesTheKind)
+{
+    struct Case {
+        const char *name;
+        const char *kind; // null: no kind has the ending
+    };
+    const Case cases[] = {
+        {"x.WAV", "WAV"},       {"xwav", "WAV"}, {"a.raw", "short SAM"}, {"a.Sam", "SAM"},
+        {"voice.mp3", nullptr}, {"av", nullptr}, {"", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SamKind *kind = sam_kind_named(c.name);
+        EXPECT_STREQ(kind ? kind->name : nullptr, c.kind);
+    }
+    EXPECT_EQ(sam_kind_named(nullptr), nullptr);
+}
+
+TEST(SamLoad, AFileMarkedAsWavIsReadAsWavWhateverItsName)
+{
+    // The data of this 8-bit WAV holds a SAM header the general scan accepts:
+    // by its ".sam" name the SAM reader would come first and read one value.
+    const std::string data = "SAM b s 8 1 1\nq";
+    const std::string path = scratch(".sam");
+    write_bytes(path, wav_header(1, 1, 8, static_cast<uint32_t>(data.size())) + data);
+    SampleFile *f = file_named(path);
+    EXPECT_EQ(sam_load_kind(f), &sam_kinds[0]);
+    EXPECT_EQ(values_of(f->sample), Values(data.begin(), data.end()));
+    EXPECT_EQ(f->bits, 8);
+    sam_destroy(&f);
+}
+
+TEST(SamLoad, TheRateTravelsFromTheReaderToTheWavWriter)
+{
+    const std::string wav48k = scratch("48k.wav");
+    const std::string sam = scratch(".sam");
+    write_bytes(wav48k, wav_header(1, 2, 16, 4, 48000) + "\x01\x00\x02\x00"s);
+    write_bytes(sam, "SAM\nbinary\n1\n16\n\x00\x05"s);
+    struct Case {
+        const char *name;
+        std::string input;
+        int32_t caller_rate; // what the record holds before the read
+        int32_t rate;        // after it
+        uint32_t written;    // in the WAV header sam_save then writes
+    };
+    const Case cases[] = {
+        {"WAV", wav48k, 0, 48000, 48000},
+        // SAM files record no rate: they play at 44100 Hz.
+        {"SAM", sam, 22050, 0, 44100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleFile *f = file_named(c.input);
+        f->rate = c.caller_rate;
+        ASSERT_EQ(sam_load(f), 1);
+        EXPECT_EQ(f->rate, c.rate);
+        const std::string out = scratch(std::string("-") + c.name + ".wav");
+        std::free(f->path);
+        f->path = strdup(out.c_str());
+        ASSERT_EQ(sam_save(f), 1);
+        EXPECT_EQ(read_bytes(out).substr(24, 4), le(c.written, 4));
+        sam_destroy(&f);
+    }
+    // Headerless PCM records no rate either: the caller's stays.
+    SampleFile *f = file_named(sam);
+    f->bits = 8;
+    f->rate = 8000;
+    ASSERT_EQ(sam_read_raw(f), 1);
+    EXPECT_EQ(f->rate, 8000);
+    sam_destroy(&f);
 }
 
 TEST(SamDestroy, ReleasesEverythingAndClearsThePointer)
