@@ -387,6 +387,10 @@ constexpr size_t wav_header_size = 44;
 // No file of any writer comes near this; a walk that reaches it ends.
 constexpr int wav_max_chunks = 64;
 constexpr int32_t wav_extensible = 0xFFFE;
+// WAVE_FORMAT_EXTENSIBLE's sub-format GUIDs end in these 14 bytes for every
+// standard code, which takes the first two.
+constexpr uint8_t wav_guid_tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 bool wav_width_decoded(int32_t bits)
 {
@@ -419,6 +423,7 @@ void install_wav(SampleFile *f, Sample *s, const WavFormat &format)
     f->channels = format.channels;
     f->bits = format.bits;
     f->rate = format.rate;
+    f->channel_mask = format.channel_mask;
     f->signedness = format.bits == 8 ? 'u' : 's';
     f->byte_order = 'l';
 }
@@ -437,8 +442,6 @@ bool skip(Reader &in, size_t n)
 // same 14 bytes for every standard code.
 bool read_format_chunk(const uint8_t *chunk, size_t size, WavFormat &format)
 {
-    static const uint8_t guid_tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                          0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
     if (size < 16)
         return false;
     format.code = static_cast<int32_t>(read_le(chunk, 2));
@@ -447,8 +450,10 @@ bool read_format_chunk(const uint8_t *chunk, size_t size, WavFormat &format)
     format.rate = rate > INT32_MAX ? 0 : static_cast<int32_t>(rate); // 0: not a rate
     format.bits = static_cast<int32_t>(read_le(chunk + 14, 2));
     if (format.code == wav_extensible && size >= 40 &&
-        std::memcmp(chunk + 26, guid_tail, sizeof guid_tail) == 0)
+        std::memcmp(chunk + 26, wav_guid_tail, sizeof wav_guid_tail) == 0) {
         format.code = static_cast<int32_t>(read_le(chunk + 24, 2));
+        format.channel_mask = read_le(chunk + 20, 4);
+    }
     return true;
 }
 
@@ -479,6 +484,8 @@ bool walk_wav_chunks(Reader in, WavFormat &format, Reader &data)
             // Streaming writers leave the size at 0xFFFFFFFF or some other
             // number past the end: the data then runs to the end of the file.
             data = {in.at, size < in.left ? size : in.left};
+            format.data_size = static_cast<uint32_t>(size);
+            format.data_found = static_cast<uint32_t>(data.left);
             return have_format;
         }
         if (size > in.left)
@@ -666,11 +673,15 @@ int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
     const auto bytes = static_cast<uint64_t>(width / 8);
     const uint64_t data_size = static_cast<uint64_t>(s->length) * bytes;
     const uint64_t block_align = channels * bytes;
+    // WAVE_FORMAT_EXTENSIBLE where plain PCM leaves the layout or the width
+    // open to guessing, with 24 more bytes of format chunk.
+    const bool extensible = channels > 2 || width > 16;
+    const uint64_t header_size = wav_header_size + (extensible ? 24 : 0);
     // The header's fields hold what the record holds, or it is not written:
     // the values fill whole frames and every size fits its field (the reader
     // takes the sizes as signed 32-bit numbers).
     if (rate < 1 || channels > UINT16_MAX || s->length % channels != 0 ||
-        data_size > INT32_MAX - (wav_header_size - 8) || rate * block_align > UINT32_MAX) {
+        data_size > INT32_MAX - (header_size - 8) || rate * block_align > UINT32_MAX) {
         close_stream(f);
         return 0;
     }
@@ -678,15 +689,24 @@ int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
         return 0;
     ByteWriter out(f->stream);
     out.put_text("RIFF");
-    out.put_le(static_cast<uint32_t>(data_size + wav_header_size - 8), 4);
+    out.put_le(static_cast<uint32_t>(data_size + header_size - 8), 4);
     out.put_text("WAVEfmt ");
-    out.put_le(16, 4);                                        // format chunk size
-    out.put_le(1, 2);                                         // integer PCM
+    out.put_le(extensible ? 40 : 16, 4);                      // format chunk size
+    out.put_le(extensible ? wav_extensible : 1, 2);           // integer PCM, or see below
     out.put_le(static_cast<uint32_t>(channels), 2);           // values per frame
     out.put_le(static_cast<uint32_t>(rate), 4);               // frames per second
     out.put_le(static_cast<uint32_t>(rate * block_align), 4); // bytes per second
     out.put_le(static_cast<uint32_t>(block_align), 2);        // bytes per frame
     out.put_le(static_cast<uint32_t>(width), 2);              // bits per value
+    if (extensible) {
+        const uint32_t usual_mask = channels == 1 ? 0x4 : channels == 2 ? 0x3 : 0;
+        out.put_le(22, 2);                           // bytes that follow
+        out.put_le(static_cast<uint32_t>(width), 2); // bits that hold the value
+        out.put_le(f->channel_mask ? f->channel_mask : usual_mask, 4);
+        out.put_le(1, 2); // sub-format: integer PCM
+        for (uint8_t byte : wav_guid_tail)
+            out.put(byte);
+    }
     out.put_text("data");
     out.put_le(static_cast<uint32_t>(data_size), 4);
     for (int32_t i = 0; i < s->length; ++i)
@@ -713,6 +733,7 @@ int32_t sam_read(SampleFile *f)
         return 0;
     install(f, s);
     f->rate = 0;
+    f->channel_mask = 0;
     return 1;
 }
 

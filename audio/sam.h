@@ -13,17 +13,19 @@ extern "C" {
  * releases with free()), then sample and encoding before saving, or bits
  * and byte_order before reading headerless PCM. */
 typedef struct SampleFile {
-    Sample *sample;     /* owned: the values read, or the values to write */
-    char *path;         /* owned, zero-terminated */
-    FILE *stream;       /* open only while a read or write runs */
-    int32_t channels;   /* values of several channels stay interleaved */
-    int32_t bits;       /* bits per value in the file */
-    uint8_t signedness; /* 's'/'S' signed, 'u'/'U' unsigned */
-    uint8_t encoding;   /* 'b'/'B' binary body, 'a'/'A' decimal text body */
-    uint8_t byte_order; /* 'l' least significant byte first, 'm' most */
-    int32_t rate;       /* frames per second: set by the WAV reader, 0 after a
-                           SAM read (played at 44100), kept by the headerless
-                           PCM reader; the WAV writer records it, 44100 for 0 */
+    Sample *sample;        /* owned: the values read, or the values to write */
+    char *path;            /* owned, zero-terminated */
+    FILE *stream;          /* open only while a read or write runs */
+    int32_t channels;      /* values of several channels stay interleaved */
+    int32_t bits;          /* bits per value in the file */
+    uint8_t signedness;    /* 's'/'S' signed, 'u'/'U' unsigned */
+    uint8_t encoding;      /* 'b'/'B' binary body, 'a'/'A' decimal text body */
+    uint8_t byte_order;    /* 'l' least significant byte first, 'm' most */
+    int32_t rate;          /* frames per second: set by the WAV reader, 0 after a
+                              SAM read (played at 44100), kept by the headerless
+                              PCM reader; the WAV writer records it, 44100 for 0 */
+    uint32_t channel_mask; /* speaker positions, as WAVE_FORMAT_EXTENSIBLE gives
+                              them; set by the WAV reader, 0 after a SAM read */
 } SampleFile;
 
 void sam_init(void);
@@ -73,8 +75,11 @@ typedef struct WavFormat {
     int32_t code; /* 1 integer PCM, 3 floating point, ...; the sub-format's
                      code for WAVE_FORMAT_EXTENSIBLE; 0 before one is found */
     int32_t channels;
-    int32_t rate; /* frames per second */
-    int32_t bits; /* bits per value as stored */
+    int32_t rate;          /* frames per second */
+    int32_t bits;          /* bits per value as stored */
+    uint32_t channel_mask; /* speaker positions of WAVE_FORMAT_EXTENSIBLE; 0: none given */
+    uint32_t data_size;    /* the data chunk's size as its header gives it, in bytes */
+    uint32_t data_found;   /* bytes of the data the file holds, at most data_size */
 } WavFormat;
 
 /* Reads a RIFF/WAVE file whatever its chunks: skips the ones it does not use
@@ -84,7 +89,10 @@ typedef struct WavFormat {
  * receives what the format chunk says even when the data is refused, so that
  * a caller can tell why. */
 int32_t sam_read_wav_chunks(SampleFile *f, WavFormat *format);
-/* sam_write_wav with the sample rate to record, from 1 to INT32_MAX. */
+/* sam_write_wav with the sample rate to record, from 1 to INT32_MAX. More
+ * than 2 channels or 16 bits are written as WAVE_FORMAT_EXTENSIBLE with the
+ * record's channel mask (for 1 or 2 channels and no mask: front centre, or
+ * front left and right, as plain PCM files are taken). */
 int32_t sam_write_wav_rate(SampleFile *f, int32_t rate);
 
 int32_t sam_length(const char *text);
