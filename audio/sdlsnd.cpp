@@ -32,6 +32,15 @@ void sdlsnd_error(void)
 
 SoundOutput *sdlsnd_open(void)
 {
+    return sdlsnd_open_buffer(4096);
+}
+
+SoundOutput *sdlsnd_open_buffer(int32_t samples)
+{
+    if (samples < 256 || samples > 8192 || (samples & (samples - 1)) != 0) {
+        sdlsnd_error();
+        return nullptr;
+    }
     if (SDL_Init(0xFFFF) != 0) {
         sdlsnd_error();
         return nullptr;
@@ -52,7 +61,7 @@ SoundOutput *sdlsnd_open(void)
     desired.freq = 44100;
     desired.format = AUDIO_S16LSB;
     desired.channels = 1;
-    desired.samples = 4096;
+    desired.samples = static_cast<Uint16>(samples);
     desired.callback = play_buffer;
     desired.userdata = out;
     // Without an obtained format SDL converts to the hardware's own, so the

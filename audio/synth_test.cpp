@@ -192,7 +192,7 @@ TEST(SynthTimeline, AnyRangeInAnyOrderGivesTheSameSamples)
 // A skip cuts a scene short: its fade carries on from the frame it stopped at.
 TEST(SynthTimeline, FadeAfterASkipGoesOnFromTheLastFrameAndEndsSilent)
 {
-    const int32_t scenes[] = {1001, 1501, 1000};
+    const int32_t scenes[] = {900, 1400, 700};
     Synth *synth = synth_create(&score_kelp6000, scenes, 3, 32);
     ASSERT_NE(synth, nullptr);
     // Nothing played yet: the fade before the first scene is silent.

@@ -608,8 +608,7 @@ void BM_render_cycle_y4m(benchmark::State &state)
 // against real time.
 void BM_synth_cycle(benchmark::State &state)
 {
-    const int32_t scenes[] = {1001, 1501, 1000};
-    Synth *synth = synth_create(&score_kelp6000, scenes, 3, 32);
+    Synth *synth = music_create_synth();
     if (!synth) {
         state.SkipWithError(synth_reason());
         return;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "demo.h"
+#include "music.h"
 #include "render.h"
 #include "sdldpy.h"
 
@@ -23,14 +24,16 @@ namespace
 // the cycle's length come from their tables.
 constexpr const char usage_head[] =
     "Usage: kelp6000 [OPTION]...\n"
-    "  or:  kelp6000 --render OUT [--frames N] [--overlay] [--scale N] [--force]\n"
+    "  or:  kelp6000 --render OUT [--frames N] [--overlay] [--scale N] [--force] [--music]\n"
     "Show the KELP6000 demo: three scenes in an endless cycle at 50 frames a second,\n"
     "or render them to a video or pictures, faster than real time and with no window.\n"
     "\n"
     "  --scale N      show the 256 x 256 picture N times as large (N from 1 to 8;\n"
     "                 default 1); with --fullscreen, enlarge by at most N\n"
     "  --fullscreen   fill the screen: the picture enlarged by the largest whole\n"
-    "                 factor that fits, centred on black, the mouse pointer hidden\n";
+    "                 factor that fits, centred on black, the mouse pointer hidden\n"
+    "  --music        play the soundtrack; with --render, give the video a sound track\n"
+    "                 (NAME.wav: the soundtrack alone, with or without --music)\n";
 constexpr const char usage_tail[] =
     "  --overlay      with --render: show the frame rate, as key 8 does\n"
     "  --force        with --render: overwrite an existing OUT\n"
@@ -89,6 +92,7 @@ enum Code {
     frames_code,
     overlay_code,
     force_code,
+    music_code,
     help_code,
     version_code
 };
@@ -100,6 +104,7 @@ constexpr option long_options[] = {
     {"frames", required_argument, nullptr, frames_code},
     {"overlay", no_argument, nullptr, overlay_code},
     {"force", no_argument, nullptr, force_code},
+    {"music", no_argument, nullptr, music_code},
     {"help", no_argument, nullptr, help_code},
     {"version", no_argument, nullptr, version_code},
     {nullptr, 0, nullptr, 0},
@@ -160,6 +165,9 @@ int options_parse(int argc, char **argv, Options *opts)
         case force_code:
             opts->force = 1;
             break;
+        case music_code:
+            opts->music = 1;
+            break;
         case help_code:
             std::fputs(usage().c_str(), stdout);
             return 0;
@@ -191,6 +199,7 @@ int options_parse(int argc, char **argv, Options *opts)
 void options_apply(const Options *opts)
 {
     sdldpy_fullscreen = opts->fullscreen;
+    music_on = opts->music;
     // Full screen enlarges as far as the screen allows unless told a limit.
     sdldpy_scale = opts->scale ? opts->scale : opts->fullscreen ? 8 : 1;
 }

@@ -14,6 +14,7 @@ typedef struct Options {
     int32_t frames;  /* --frames N: that many frames, or 0 for one cycle */
     uint8_t overlay; /* --overlay: the frame-rate display on from the start */
     uint8_t force;   /* --force: an existing OUT is overwritten */
+    uint8_t music;   /* --music: the soundtrack in the window, or in the video rendered */
 } Options;
 
 /* Reads the command line in the manner of getopt_long ("--opt VALUE" or

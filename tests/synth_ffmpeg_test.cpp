@@ -1,6 +1,8 @@
 // One cycle of the demo's soundtrack, measured the way a listener's tools
 // measure it: ffmpeg's loudness meter (EBU R 128, true peak) and its
 // statistics, on a WAV file the library writes.
+#include "demo.h"
+#include "music.h"
 #include "sam.h"
 #include "sample.h"
 #include "sox_fixture.h"
@@ -17,11 +19,6 @@
 namespace
 {
 
-// The demo's scenes and the fade that opens each.
-const int32_t scene_frames[] = {1001, 1501, 1000};
-constexpr int32_t scene_count = 3;
-constexpr int32_t fade_frames = 32;
-
 struct Cycle {
     std::vector<int16_t> samples;
     std::string wav;
@@ -32,7 +29,7 @@ const Cycle &cycle()
 {
     static Cycle made = [] {
         Cycle c;
-        Synth *synth = synth_create(&score_kelp6000, scene_frames, scene_count, fade_frames);
+        Synth *synth = music_create_synth();
         EXPECT_NE(synth, nullptr) << synth_reason();
         const auto frames = static_cast<int32_t>(synth_cycle_frames(synth));
         c.samples.resize(size_t(frames) * SYNTH_FRAME_SAMPLES);
@@ -117,13 +114,12 @@ TEST(SynthLevels, EnergyAbove16KhzIsAtLeast40DbBelowTheWhole)
 TEST(SynthLevels, LoudnessRisesOnEachScenesFirstFrame)
 {
     const std::vector<int16_t> &samples = cycle().samples;
-    int64_t first = 0;
-    for (int32_t scene = 0; scene < scene_count; ++scene) {
+    for (int32_t scene = 0; scene < demo_scene_count(); ++scene) {
         SCOPED_TRACE(scene);
-        first += fade_frames;
+        // Video frames count from 1 at the scene's first fade step.
+        const int64_t first = demo_scene_first_frame(scene) - 1 + DEMO_FADE_STEPS;
         const double before = frame_rms(samples.data() + (first - 1) * SYNTH_FRAME_SAMPLES);
         const double opening = frame_rms(samples.data() + first * SYNTH_FRAME_SAMPLES);
         EXPECT_GT(opening, 4 * before + 100) << "before " << before << ", opening " << opening;
-        first += scene_frames[scene];
     }
 }

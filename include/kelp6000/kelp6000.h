@@ -12,6 +12,7 @@
 #include "font.h"
 #include "fps.h"
 #include "img.h"
+#include "music.h"
 #include "options.h"
 #include "raster.h"
 #include "render.h"
