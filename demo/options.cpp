@@ -24,7 +24,8 @@ namespace
 // the cycle's length come from their tables.
 constexpr const char usage_head[] =
     "Usage: kelp6000 [OPTION]...\n"
-    "  or:  kelp6000 --render OUT [--frames N] [--overlay] [--scale N] [--force] [--music]\n"
+    "  or:  kelp6000 --render OUT [--frames N] [--overlay] [--scale N] [--force]\n"
+    "               [--music]\n"
     "Show the KELP6000 demo: three scenes in an endless cycle at 50 frames a second,\n"
     "or render them to a video or pictures, faster than real time and with no window.\n"
     "\n"
@@ -32,8 +33,8 @@ constexpr const char usage_head[] =
     "                 default 1); with --fullscreen, enlarge by at most N\n"
     "  --fullscreen   fill the screen: the picture enlarged by the largest whole\n"
     "                 factor that fits, centred on black, the mouse pointer hidden\n"
-    "  --music        play the soundtrack; with --render, give the video a sound track\n"
-    "                 (NAME.wav: the soundtrack alone, with or without --music)\n";
+    "  --music        play the soundtrack; with --render, give NAME.mp4, .webm or\n"
+    "                 .mkv a sound track\n";
 constexpr const char usage_tail[] =
     "  --overlay      with --render: show the frame rate, as key 8 does\n"
     "  --force        with --render: overwrite an existing OUT\n"
@@ -183,6 +184,10 @@ int options_parse(int argc, char **argv, Options *opts)
     }
     if (optind < argc)
         return refuse("unexpected argument", argv[optind]);
+    if (opts->render && opts->music && !render_takes_music(opts->render))
+        return refuse("--music gives NAME.mp4, .webm or .mkv a sound track, and --render NAME.wav "
+                      "writes the soundtrack alone; it does not go with",
+                      opts->render);
     if (opts->render && opts->fullscreen)
         return refuse("--render makes no window to fill, so it does not go with", "--fullscreen");
     if (!opts->render) {

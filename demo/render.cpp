@@ -21,6 +21,9 @@
 #include "demo.h"
 #include "fps.h"
 #include "img.h"
+#include "music.h"
+#include "sam.h"
+#include "sample.h"
 #include "sdldpy.h"
 #include "y4m.h"
 
@@ -99,8 +102,10 @@ struct RenderJob {
     std::string out;
     bool to_stdout = false;
     bool force = false;
-    int fd = -1;       // the stream file, standard output, or the pipe to ffmpeg
-    pid_t ffmpeg = -1; // the encoder, while it runs
+    bool music = false;     // the video gets the soundtrack as its sound track
+    std::string soundtrack; // the soundtrack's file, which ffmpeg reads beside the frames
+    int fd = -1;            // the stream file, standard output, or the pipe to ffmpeg
+    pid_t ffmpeg = -1;      // the encoder, while it runs
     int32_t width = 0;
     int32_t height = 0;
     int32_t total = 0;
@@ -115,7 +120,8 @@ struct RenderJob {
 };
 
 // How the frames reach one kind of output: made ready before the first frame, then
-// handed each frame; false with job.failure set when that fails.
+// handed each frame; false with job.failure set when that fails. An output made
+// without the pictures has no write, and its open makes all of it.
 struct Route {
     bool (*open)(RenderJob &job);
     bool (*write)(RenderJob &job, const uint32_t *pixels);
@@ -135,6 +141,9 @@ struct Output {
     std::vector<std::string> encoder;
     const std::vector<std::string> *conversion;
     const char *without_ffmpeg; // the advice when ffmpeg is missing
+    // ffmpeg's encoder for the sound track with --music; empty when the output has none
+    // (the wav row is the soundtrack itself).
+    std::vector<std::string> sound;
 };
 
 std::string picture_name(const RenderJob &job, int32_t number)
@@ -224,6 +233,53 @@ bool write_picture(RenderJob &job, const uint32_t *pixels)
     return false;
 }
 
+// The soundtrack of the job's frames as a 16-bit mono WAV file at path; false with
+// job.failure set when it cannot be made.
+bool write_soundtrack(RenderJob &job, const std::string &path)
+{
+    // A WAV file's sizes are 32-bit: the values of the frames must fit in one.
+    constexpr int64_t most_frames = (INT32_MAX - 64) / (2 * SYNTH_FRAME_SAMPLES);
+    if (job.total > most_frames) {
+        job.failure = "the sound of " + std::to_string(job.total) +
+                      " frames does not fit a WAV file; give --frames " +
+                      std::to_string(most_frames) + " or fewer";
+        return false;
+    }
+    const auto values = static_cast<int32_t>(int64_t(job.total) * SYNTH_FRAME_SAMPLES);
+    Synth *synth = music_create_synth();
+    std::vector<int16_t> samples(static_cast<size_t>(values));
+    SampleFile *file = sam_create();
+    if (file)
+        file->sample = sample_create();
+    if (file && file->sample)
+        sample_set_length(file->sample, values);
+    bool made = synth && file && file->sample && file->sample->length == values &&
+                synth_render_frames(synth, 0, job.total, samples.data());
+    if (made) {
+        for (int32_t i = 0; i < values; ++i)
+            file->sample->values[i] = samples[static_cast<size_t>(i)];
+        file->path = strdup(path.c_str());
+        file->bits = 16;
+        file->signedness = 's';
+        file->byte_order = 'l';
+        errno = 0;
+        made = file->path && sam_write_wav_rate(file, SYNTH_RATE);
+        if (!made)
+            job.failure = errno ? failed_because("cannot write " + path) : "cannot write " + path;
+    } else {
+        job.failure = "out of memory for the sound of " + std::to_string(job.total) + " frames";
+    }
+    sam_destroy(&file);
+    synth_destroy(&synth);
+    return made;
+}
+
+bool open_wav(RenderJob &job)
+{
+    job.created = true;
+    return write_soundtrack(job, job.out);
+}
+
 bool start_ffmpeg(RenderJob &job);
 
 bool write_to_ffmpeg(RenderJob &job, const uint32_t *pixels)
@@ -239,6 +295,7 @@ bool write_to_ffmpeg(RenderJob &job, const uint32_t *pixels)
 const Route y4m_route = {open_y4m, write_y4m};
 const Route picture_route = {open_pictures, write_picture};
 const Route ffmpeg_route = {start_ffmpeg, write_to_ffmpeg};
+const Route wav_route = {open_wav, nullptr};
 
 // The frames are sRGB: converted with the BT.709 matrix at studio range and said so,
 // as players assume for video that is not tagged.
@@ -267,7 +324,8 @@ const Output outputs[] = {
      "NAME.y4m, -",
      {},
      nullptr,
-     nullptr},
+     nullptr,
+     {}},
     {"ppm",
      nullptr,
      render_pictures,
@@ -276,7 +334,8 @@ const Output outputs[] = {
      "a numbered NAME%05d.ppm",
      {},
      nullptr,
-     nullptr},
+     nullptr,
+     {}},
     {"mp4",
      nullptr,
      render_ffmpeg,
@@ -285,7 +344,8 @@ const Output outputs[] = {
      nullptr,
      {"-c:v", "libx264", "-preset", "slow", "-crf", "18", "-movflags", "+faststart"},
      &yuv420,
-     convert_a_stream},
+     convert_a_stream,
+     {"-c:a", "aac", "-b:a", "160k"}},
     {"webm",
      nullptr,
      render_ffmpeg,
@@ -295,7 +355,8 @@ const Output outputs[] = {
      {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4",
       "-row-mt", "1"},
      &yuv420,
-     convert_a_stream},
+     convert_a_stream,
+     {"-c:a", "libopus", "-b:a", "128k"}},
     // Lossless RGB: the frames exactly, for further editing.
     {"mkv",
      nullptr,
@@ -305,7 +366,8 @@ const Output outputs[] = {
      nullptr,
      {"-c:v", "libx264rgb", "-qp", "0", "-preset", "medium"},
      &as_they_are,
-     convert_a_stream},
+     convert_a_stream,
+     {"-c:a", "flac"}},
     // A palette of each frame's own colours: the gradients keep their steps.
     {"gif",
      nullptr,
@@ -318,7 +380,19 @@ const Output outputs[] = {
       "[b][p]paletteuse=new=1:dither=bayer:bayer_scale=3",
       "-loop", "0"},
      &as_they_are,
-     convert_a_stream},
+     convert_a_stream,
+     {}},
+    // The soundtrack alone, written by the program.
+    {"wav",
+     nullptr,
+     render_wav,
+     &wav_route,
+     "NAME.wav (the soundtrack alone)",
+     "NAME.wav",
+     {},
+     nullptr,
+     nullptr,
+     {}},
 };
 
 // The row a name asks for, or null. Pictures need a name that is safe as a format.
@@ -398,15 +472,39 @@ std::vector<std::string> ffmpeg_command(const RenderJob &job)
                                      std::to_string(frame_rate),
                                      "-i",
                                      "pipe:0"};
+    // Both inputs start at 0: sound value n * 882 goes with frame n.
+    if (job.music)
+        args.insert(args.end(), {"-i", job.soundtrack, "-map", "0:v", "-map", "1:a"});
     args.insert(args.end(), job.output->encoder.begin(), job.output->encoder.end());
     args.insert(args.end(), job.output->conversion->begin(), job.output->conversion->end());
+    if (job.music)
+        args.insert(args.end(), job.output->sound.begin(), job.output->sound.end());
     args.push_back(job.force ? "-y" : "-n");
     args.push_back(job.out);
     return args;
 }
 
+// The soundtrack for ffmpeg to read beside the frames, in a file of its own that
+// close_output removes.
+bool make_soundtrack(RenderJob &job)
+{
+    const char *folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder && *folder ? folder : "/tmp") + "/kelp6000-XXXXXX.wav";
+    const int fd = mkstemps(name.data(), 4);
+    if (fd < 0) {
+        job.failure = failed_because("cannot make a file for the soundtrack in " +
+                                     std::string(folder && *folder ? folder : "/tmp"));
+        return false;
+    }
+    close(fd);
+    job.soundtrack = name;
+    return write_soundtrack(job, name);
+}
+
 bool start_ffmpeg(RenderJob &job)
 {
+    if (job.music && !make_soundtrack(job))
+        return false;
     std::vector<std::string> args = ffmpeg_command(job);
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -510,6 +608,8 @@ void close_output(RenderJob &job)
     if (job.fd >= 0 && job.fd != STDOUT_FILENO && close(job.fd) != 0 && job.failure.empty())
         job.failure = failed_because("cannot write " + job.out);
     job.fd = -1;
+    if (!job.soundtrack.empty())
+        unlink(job.soundtrack.c_str());
     if (job.ffmpeg < 0)
         return;
     int status = 0;
@@ -585,7 +685,10 @@ int render_frames(RenderJob &job, const Options *opts)
             return 1;
         }
     }
-    if (!interrupted && job.output->route->open(job)) {
+    const bool opened = !interrupted && job.output->route->open(job);
+    if (opened && !job.output->route->write) {
+        job.done = job.total;
+    } else if (opened) {
         job.progress = isatty(STDERR_FILENO);
         job.started = job.shown = std::chrono::steady_clock::now();
         run_demo(job, opts);
@@ -618,6 +721,12 @@ RenderFormat render_format(const char *out)
     return output ? output->kind : render_unknown;
 }
 
+int32_t render_takes_music(const char *out)
+{
+    const Output *output = out ? output_for(out) : nullptr;
+    return output && (output->kind == render_wav || !output->sound.empty());
+}
+
 const char *render_outputs_help(void)
 {
     static const std::string text = list_outputs(&Output::help, " through ffmpeg");
@@ -643,6 +752,7 @@ int render_run(const Options *opts)
     job.out = opts->render;
     job.to_stdout = job.output->stdout_name && job.out == job.output->stdout_name;
     job.force = opts->force;
+    job.music = opts->music && !job.output->sound.empty();
     const int32_t scale = opts->scale ? opts->scale : 1;
     job.width = screen_width * scale;
     job.height = screen_height * scale;
