@@ -137,15 +137,18 @@ test-unit:
 # with each other) stays with test-unit; emulated AVX2 is slow, so the tests labelled
 # `slow_emulated` run on the baseline model only (the modules' own pixel tests cover the
 # AVX2 copies). The labels are set beside the tests, in each folder's CMakeLists.txt.
+# Then one cycle's soundtrack on the baseline model: the same bytes as natively.
 EMULATED_CPUS ?= Haswell Nehalem
 test-cpus:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
-	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests kelp6000_demo
 	cd $(TESTBUILD)/test-work || exit 1; status=0; for cpu in $(EMULATED_CPUS); do \
 	    skip='flow'; [ $$cpu = Haswell ] && skip='flow|slow_emulated'; \
 	    filter=$$(bash $(CURDIR)/tools/test_filter.sh .. -L kelp6000_tests -LE "$$skip") || exit 1; \
 	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) "$$filter" ../kelp6000_tests \
-	        qemu-x86_64 -cpu $$cpu || status=1; done; exit $$status
+	        qemu-x86_64 -cpu $$cpu || status=1; done; \
+	bash $(CURDIR)/tests/same_soundtrack.sh ../kelp6000 qemu-x86_64 -cpu Nehalem ../kelp6000 || status=1; \
+	exit $$status
 
 # The library built shared by a user without the test packages (GoogleTest and X11 are
 # not looked for), installed and linked from C and C++ through pkg-config and CMake.
@@ -207,7 +210,8 @@ arm64:
 	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) '*' ../$$program ../emulate || exit 1; done
 	cd $(ARMBUILD) && ctest --output-on-failure --no-tests=error -L artwork
 
-# The arm64 unit tests, and the arm64 build drawing the same frames as the native one.
+# The arm64 unit tests, and the arm64 build drawing the same frames and making the same
+# soundtrack as the native one.
 test-arm64: arm64
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_screenshots
@@ -216,6 +220,8 @@ test-arm64: arm64
 	(cd $$shots/arm64 && $(CURDIR)/$(ARMBUILD)/emulate $(CURDIR)/$(ARMBUILD)/kelp6000_screenshots $(SCREENSHOT_TICKS)); \
 	test -n "$$(ls $$shots/native)"; diff -r $$shots/native $$shots/arm64; \
 	echo "arm64 frames equal the native ones:" $$(ls $$shots/arm64)
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_demo
+	bash tests/same_soundtrack.sh $(TESTBUILD)/kelp6000 $(ARMBUILD)/emulate $(ARMBUILD)/kelp6000
 
 # ---- In a browser ----------------------------------------------------------------------
 
