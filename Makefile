@@ -250,17 +250,18 @@ serve: web
 	cd $(WEBOUT) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The page in headless chromium: its frames equal the desktop program's at chosen ticks
-# (virtual time), then 50 ticks a second and real keys (chromium-driver).
+# (virtual time), then 50 ticks a second, its sound, the music button and real keys
+# (chromium-driver).
 # Ticks as kelp6000_screenshots reads them: a number, or a scene's first tick or the cycle's
 # last one with an offset ("sinebars-1" is the bars' last tick).
 WEB_TICKS ?= 300 sinebars-1 sinebars+698 credits-1 credits+97 cycle cycle+298:8
 test-web: web
 	$(call need,$(WEB_TEST_PACKAGES))
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
-	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_screenshots
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_screenshots kelp6000_demo
 	$(WEB_PYTHON) tests/web_frames.py $(WEBOUT) $(TESTBUILD)/kelp6000_screenshots \
 	    $$($(TESTBUILD)/kelp6000_screenshots --print $(WEB_TICKS))
-	$(WEB_PYTHON) tests/web_realtime.py $(WEBOUT)
+	$(WEB_PYTHON) tests/web_realtime.py $(WEBOUT) $(TESTBUILD)/kelp6000
 
 # The page's frame step times over 20 s against the 20 ms period, and its download size.
 WEB_BENCH_SECONDS ?= 20

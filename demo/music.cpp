@@ -46,16 +46,17 @@ void set_muted(uint8_t muted)
 bool start()
 {
     tried = true;
-    synth = music_create_synth();
+    bool made = true;
     for (Sample *&block : blocks) {
         block = sample_create();
         sample_set_length(block, SYNTH_FRAME_SAMPLES);
+        made = made && block && block->length == SYNTH_FRAME_SAMPLES;
     }
-    if (synth)
+    if (made)
         output = sdlsnd_open_buffer(device_buffer);
     if (!output) {
         std::fprintf(stderr, "kelp6000: no audio device (%s); the demo runs silent\n",
-                     synth ? SDL_GetError() : "out of memory");
+                     made ? SDL_GetError() : "out of memory");
         return false;
     }
     // Silent until enough is queued.
@@ -74,18 +75,24 @@ Synth *music_create_synth(void)
     return synth_create(&score_kelp6000, frames, count, DEMO_FADE_STEPS);
 }
 
+int32_t music_samples(const DemoCycle *before, DemoStepKind kind, int16_t *out)
+{
+    if (!before || !out || kind == DEMO_STEP_END || (!synth && !(synth = music_create_synth())))
+        return 0;
+    if (kind == DEMO_STEP_FRAME)
+        return synth_render_picture(synth, before->scene, before->done, -1, out);
+    // A fade step: the fade's next one, or its first when the step began it.
+    const bool fading = before->stage == DEMO_FADING || before->stage == DEMO_CLOSING;
+    return synth_render_fade(synth, fading ? before->done : 0, out);
+}
+
 void music_picture(const DemoCycle *before, DemoStepKind kind)
 {
     if (!before || kind == DEMO_STEP_END || (tried && !output) || (!tried && !start()))
         return;
     int16_t samples[SYNTH_FRAME_SAMPLES];
-    if (kind == DEMO_STEP_FRAME) {
-        synth_render_picture(synth, before->scene, before->done, -1, samples);
-    } else {
-        // A fade step: the fade's next one, or its first when the step began it.
-        const bool fading = before->stage == DEMO_FADING || before->stage == DEMO_CLOSING;
-        synth_render_fade(synth, fading ? before->done : 0, samples);
-    }
+    if (!music_samples(before, kind, samples))
+        return;
     // A device that stops taking sound (half a second with the queue full) only
     // loses pictures' sound, and the demo goes on.
     int32_t waited = 0;

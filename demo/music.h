@@ -19,14 +19,20 @@ extern uint8_t music_on;
  * The caller destroys it with synth_destroy. */
 Synth *music_create_synth(void);
 
+/* Writes the SYNTH_FRAME_SAMPLES samples of the picture that demo_cycle_step
+ * has just shown into out: `before` is the cycle as it was before that step,
+ * `kind` what the step returned. The first call makes the synthesiser. Returns 1;
+ * 0 for DEMO_STEP_END, a null argument, or when memory runs out. For a caller
+ * with an output of its own (the page); music_picture uses it. */
+int32_t music_samples(const DemoCycle *before, DemoStepKind kind, int16_t *out);
+
 /* Queues the samples of the picture that demo_cycle_step has just shown on the
- * sound output, which the first call opens: `before` is the cycle as it was
- * before that step, `kind` what the step returned (nothing is queued for
- * DEMO_STEP_END). Keeps at most 100 ms (5 pictures) queued, waiting for the
- * device when that much is: the fades, which the demo shows as fast as it can,
- * so play at the music's pace. The device starts once 3 pictures are queued, so
- * that it does not run dry while the demo keeps up. When no audio device opens,
- * one line on standard error says so and the demo goes on silent. */
+ * sound output, which the first call opens: `before` and `kind` as for
+ * music_samples (nothing is queued for DEMO_STEP_END). Keeps at most 100 ms (5 pictures) queued,
+ * waiting for the device when that much is: the fades, which the demo shows as fast as it can, so
+ * play at the music's pace. The device starts once 3 pictures are queued, so that it does not run
+ * dry while the demo keeps up. When no audio device opens, one line on standard error says so and
+ * the demo goes on silent. */
 void music_picture(const DemoCycle *before, DemoStepKind kind);
 
 /* Lets what is queued play out (for at most a second), then closes the sound
