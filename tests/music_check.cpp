@@ -30,6 +30,22 @@ struct Played {
                 return false;
         return true;
     }
+    // Where the played values differ from the expected ones, and how: a run of
+    // silence in the place of sound is the device having run dry.
+    std::string difference(const Block &expected) const
+    {
+        size_t i = 0;
+        while (at + i < values.size() && i < expected.size() && values[at + i] == expected[i])
+            ++i;
+        if (at + i >= values.size())
+            return "the sound ends " + std::to_string(i) + " values into the picture";
+        size_t zeros = 0;
+        while (at + i + zeros < values.size() && values[at + i + zeros] == 0)
+            ++zeros;
+        return "value " + std::to_string(i) + " of the picture differs" +
+               (zeros >= 64 ? " (" + std::to_string(zeros) + " silent values: the device ran dry)"
+                            : "");
+    }
     bool silent_from_here() const
     {
         for (size_t i = at; i < values.size(); ++i)
@@ -98,10 +114,11 @@ int main(int argc, char **argv)
         if (frame == 0)
             return fail(played, "scene " + std::to_string(scene) + " does not start");
         for (int32_t step = 0; step < DEMO_FADE_STEPS; ++step) {
-            if (!played.holds(picture(synth, scene, frame + step, step)))
+            const Block fading = picture(synth, scene, frame + step, step);
+            if (!played.holds(fading))
                 return fail(played, "scene " + std::to_string(scene) + " after frame " +
                                         std::to_string(frame) + ": fade step " +
-                                        std::to_string(step) + " differs");
+                                        std::to_string(step) + ": " + played.difference(fading));
             played.at += SYNTH_FRAME_SAMPLES;
         }
         std::printf("scene %d: %d of %d frames, then its fade\n", scene, frame, length);

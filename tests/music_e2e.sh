@@ -6,15 +6,17 @@
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 start_xvfb
 
-# The disk driver takes a 1024-value buffer every 30 ms, a little slower than the
-# sound plays: the program then waits for the device, which never runs dry however
-# busy the machine, so every picture's sound is in the file.
+# The disk driver takes a 1024-value buffer every 100 ms, about a quarter as fast as
+# the sound plays: the program then waits for the device with 100 ms of sound
+# queued, which lasts the device over 400 ms, so a busy machine (or X server) that
+# holds the program up that long still finds every picture's sound in the file. The
+# fades, paced by the sound, take 2.8 s.
 mkdir -p "$work/music"
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/music/played.raw" SDL_DISKAUDIODELAY=30
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/music/played.raw" SDL_DISKAUDIODELAY=100
 start_demo music --music
-sleep 2.5
+sleep 5
 press space
-sleep 2
+sleep 4.5
 press q
 status=$(wait_exit music)
 [ "$status" = 1 ] || fail "music: \"q\" gave exit status $status: $(cat "$work/music/err")"
