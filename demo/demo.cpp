@@ -142,14 +142,24 @@ CaptureRun capture_run = {};
 // Files written by every capture of the run, for capture_limit.
 int32_t captured_in_run = 0;
 
+void capture_stopped()
+{
+    if (!capture_run.running)
+        return;
+    capture_run.running = false;
+    std::fprintf(stderr, "kelp6000: capture stopped: %d file%s written\n", capture_run.written,
+                 capture_run.written == 1 ? "" : "s");
+}
+
 void capture_frame()
 {
     // Numbered by the tick count, so captures never restart at 0.
     std::snprintf(capture_name, sizeof capture_name, "KELP6000-%05d.ppm", fps_frames);
     if (capture_limit > 0 && captured_in_run >= capture_limit) {
-        // Off as "s" turns it off: the frame's end says how many were written.
+        // Off as "s" turns it off; the reason comes last, where the page shows it.
         capture_on = 0;
-        std::fprintf(stderr, "kelp6000: capture: the limit of %d files is reached\n",
+        capture_stopped();
+        std::fprintf(stderr, "kelp6000: capture: stopped at the limit of %d files a run\n",
                      capture_limit);
         return;
     }
@@ -178,15 +188,6 @@ void capture_frame()
         std::fprintf(stderr, "kelp6000: capture: cannot write %s: %s\n", capture_name,
                      errno ? std::strerror(errno) : "write failed");
     }
-}
-
-void capture_stopped()
-{
-    if (!capture_run.running)
-        return;
-    capture_run.running = false;
-    std::fprintf(stderr, "kelp6000: capture stopped: %d file%s written\n", capture_run.written,
-                 capture_run.written == 1 ? "" : "s");
 }
 
 void report_no_window()

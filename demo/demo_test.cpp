@@ -349,9 +349,9 @@ TEST_F(DemoTest, CaptureStopsAtTheRunsLimitUntilAFreshRun)
     EXPECT_EQ(files_named("KELP6000").size(), 3u);
     const std::string err = testing::internal::GetCapturedStderr();
     // The limit stops the second capture, and stops the third at once.
-    const std::string end = "kelp6000: capture: the limit of 3 files is reached\n"
-                            "kelp6000: capture stopped: 1 file written\n"
-                            "kelp6000: capture: the limit of 3 files is reached\n";
+    const std::string end = "kelp6000: capture stopped: 1 file written\n"
+                            "kelp6000: capture: stopped at the limit of 3 files a run\n"
+                            "kelp6000: capture: stopped at the limit of 3 files a run\n";
     EXPECT_TRUE(err.size() > end.size() &&
                 err.compare(err.size() - end.size(), end.size(), end) == 0)
         << err;
