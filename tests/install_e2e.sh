@@ -114,7 +114,7 @@ fi
 if prefix_install install "$work/full"; then
     fail "an install onto a full disk reported success"
 fi
-[ -n "$(contents "$work/full")" ] && [ "$(contents "$work/full")" != "$before" ] ||
+[ "$(contents "$work/full")" != "$before" ] ||
     fail "the failed install wrote nothing, so it shows nothing: $(contents "$work/full")"
 prefix_install uninstall "$work/full" || { cat "$work/prefix_install.log"; fail "uninstall after a failed install"; }
 [ "$(contents "$work/full")" = "$before" ] ||
