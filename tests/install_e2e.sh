@@ -125,4 +125,13 @@ prefix_install uninstall "$earlier" || { cat "$work/prefix_install.log"; fail "u
 if prefix_install uninstall "$earlier"; then
     fail "a second uninstall reported success"
 fi
-echo "make install and uninstall: a prefix with a space, one made by the install, a full disk"
+# An install by the script's first form, which kept CMake's manifest and a list of the
+# folders it made in the build folder, is removed too.
+legacy=$work/legacy
+mkdir "$legacy"
+cmake --install "$build" --prefix "$legacy" >/dev/null
+(cd "$legacy" && find . -mindepth 1 -type d -printf "$legacy/%P\n") >"$build/install_made_dirs.txt"
+prefix_install uninstall "$legacy" || { cat "$work/prefix_install.log"; fail "uninstall of a first-form install"; }
+[ -z "$(contents "$legacy")" ] || fail "uninstall of a first-form install left $(contents "$legacy")"
+[ ! -e "$build/install_made_dirs.txt" ] || fail "uninstall of a first-form install kept its list of folders"
+echo "make install and uninstall: a prefix with a space, one made by the install, a full disk, a first-form install"

@@ -54,6 +54,18 @@ install)
     fi
     ;;
 uninstall)
+    # An install by this script's first form left only CMake's manifest and the folders
+    # it made, beside the build; when it went to this prefix, they become its record.
+    manifest=$build/install_manifest.txt
+    legacy_made=$build/install_made_dirs.txt
+    if [ ! -f "$files" ] && [ -f "$legacy_made" ] && [ -f "$manifest" ] &&
+        awk -v p="$prefix/" 'index($0, p) != 1 { other = 1 } END { exit other }' "$manifest"; then
+        mkdir -p "$record"
+        # CMake ends the manifest without a line feed.
+        awk 1 "$manifest" >"$files"
+        awk -v p="$prefix/" 'index($0, p) == 1' "$legacy_made" >"$made"
+        rm -f -- "$legacy_made"
+    fi
     if [ ! -f "$files" ]; then
         echo "nothing installed from $build into $prefix"
         exit 1
