@@ -91,9 +91,9 @@ constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
 // The signal that stopped the render, or 0.
 volatile sig_atomic_t stopped_by = 0;
 
-void on_stop(int signal)
+void on_stop(int number)
 {
-    stopped_by = signal;
+    stopped_by = number;
 }
 
 struct Output;
@@ -556,8 +556,8 @@ bool start_ffmpeg(RenderJob &job)
     posix_spawnattr_setpgroup(&attr, 0);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signal : stop_signals)
-        sigaddset(&defaults, signal);
+    for (const int number : stop_signals)
+        sigaddset(&defaults, number);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
