@@ -622,6 +622,7 @@ void BM_synth_cycle(benchmark::State &state)
     synth_destroy(&synth);
     state.counters["cycle_cpu_s"] = benchmark::Counter(
         1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cycle_s"] = static_cast<double>(frames) / 50.0;
     state.counters["x_real_time"] = benchmark::Counter(
         static_cast<double>(frames) / 50.0, benchmark::Counter::kIsIterationInvariantRate);
 }
