@@ -167,8 +167,6 @@ struct Synth {
 namespace
 {
 
-const char *const voice_names[SCORE_VOICES] = {"0", "1", "2", "3", "4"};
-
 bool parse_note(const char *token, size_t length, Event *event)
 {
     static const int8_t semitone[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
@@ -244,7 +242,7 @@ bool parse_bar(const Score *score, const ScoreBar &bar, ParsedBar *parsed, const
 {
     for (int32_t v = 0; v < SCORE_VOICES; ++v)
         if (!parse_pattern(score, bar.voice[v], parsed->rows[v],
-                           where + " voice " + voice_names[v]))
+                           where + " voice " + std::to_string(v)))
             return false;
     return true;
 }
@@ -270,7 +268,7 @@ bool parse_score(Synth *synth, const Score *score)
             std::string("synth_create: section ") + (section.name ? section.name : "?");
         for (int32_t v = 0; v < SCORE_VOICES; ++v)
             if (section.instrument[v] < 0 || section.instrument[v] >= score->instrument_count) {
-                refuse(where + " voice " + voice_names[v] + ": no instrument " +
+                refuse(where + " voice " + std::to_string(v) + ": no instrument " +
                        std::to_string(section.instrument[v]));
                 return false;
             }
