@@ -298,12 +298,13 @@ bool write_in_place_of(SampleFile *out, const char *path)
     umask(mask);
     // The library closes the stream it writes; the copy of the descriptor
     // makes the bytes reach the disk before the name is taken.
+    errno = 0;
     const int kept = dup(fd);
     out->stream = kept >= 0 && fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "wb") : nullptr;
     if (!out->stream)
         close(fd);
-    errno = 0;
-    bool written = out->stream && sam_save(out) && fsync(kept) == 0 && rename(pending, path) == 0;
+    const bool written =
+        out->stream && sam_save(out) && fsync(kept) == 0 && rename(pending, path) == 0;
     const int error = errno;
     if (kept >= 0)
         close(kept);
