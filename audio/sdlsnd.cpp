@@ -67,13 +67,16 @@ SoundOutput *sdlsnd_open(void)
     desired.samples = 4096;
     desired.callback = play_buffer;
     desired.userdata = out;
-    drained = SDL_CreateSemaphore(0);
     // Without an obtained format SDL converts to the hardware's own, so the
-    // callback always sees the one asked for.
-    if (!drained || SDL_OpenAudio(&desired, nullptr) < 0) {
-        if (drained)
-            SDL_DestroySemaphore(drained);
-        drained = nullptr;
+    // callback always sees the one asked for. The semaphore is made once the
+    // device is this record's, as a refused second open must leave the first
+    // one's alone; until SDL_PauseAudio(0) the device calls nothing.
+    const bool opened = SDL_OpenAudio(&desired, nullptr) >= 0;
+    if (opened)
+        drained = SDL_CreateSemaphore(0);
+    if (!opened || !drained) {
+        if (opened)
+            SDL_CloseAudio();
         if (out->queue)
             array_ref_destroy(&out->queue);
         std::free(out);

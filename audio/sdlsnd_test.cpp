@@ -479,6 +479,7 @@ TEST(SdlsndDevice, DummyDriverOpensPlaysSilentlyAndAllowsOneDevice)
     EXPECT_EQ(sdlsnd_open(), nullptr); // the one device is taken
     sdlsnd_enqueue(out, s);
     EXPECT_TRUE(drained(out));
+    EXPECT_EQ(sdlsnd_drain(out, 5000), 1) << "the refused open broke the open device";
     sdlsnd_close(&out);
     EXPECT_EQ(out, nullptr);
 
