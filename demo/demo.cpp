@@ -11,11 +11,20 @@
 #include "disty.h"
 #include "fps.h"
 
-uint8_t overlay_flags = 2;
-uint8_t background_mode = 3;
-uint8_t option_3 = 1;
-uint8_t option_2 = 1;
-uint8_t option_1 = 1;
+namespace
+{
+// The options as every run starts with them: overlay off, scene 2 background mode 3.
+struct KeyOptions {
+    uint8_t overlay_flags, background_mode, option_3, option_2, option_1;
+};
+constexpr KeyOptions start_options = {2, 3, 1, 1, 1};
+} // namespace
+
+uint8_t overlay_flags = start_options.overlay_flags;
+uint8_t background_mode = start_options.background_mode;
+uint8_t option_3 = start_options.option_3;
+uint8_t option_2 = start_options.option_2;
+uint8_t option_1 = start_options.option_1;
 int screen_width = 256;
 int screen_height = 256;
 
@@ -25,6 +34,7 @@ Image *screen = nullptr;
 uint8_t scene_exit = 0;
 uint8_t capture_on = 0;
 char capture_name[32];
+int32_t capture_limit = 0;
 uint8_t demo_verbose = 0;
 
 Image *logo_gold = nullptr;
@@ -110,6 +120,19 @@ void scene_bars_startup()
     raster_resize(bars, screen->height);
 }
 
+void scene_bars_release()
+{
+    img_free(&logo_gold);
+    img_free(&logo_cutout);
+    raster_destroy(&bars);
+    distx_destroy(&wave_x);
+    // The layer image is the demo's own; the distortion only borrows it.
+    if (wave_y)
+        img_free(&wave_y->source);
+    disty_destroy(&wave_y);
+    cursor_destroy(&bars_cursor);
+}
+
 void scene_sinebars_startup()
 {
     background = raster_create();
@@ -118,36 +141,48 @@ void scene_sinebars_startup()
     raster_resize(background, 2 * screen->height);
 }
 
+void scene_sinebars_release()
+{
+    raster_destroy(&background);
+}
+
+// The scene cycle, one row a scene in the order they run; nothing else knows how
+// many scenes there are or how long they last. A scene's objects are made once at
+// start-up and released at shutdown; each pass (after its fade) opens with the
+// set-up, draws frame i before the epilogue, and ends with the clean-up.
+struct Scene {
+    const char *name;
+    int32_t frames;
+    void (*startup)();
+    void (*setup)();
+    void (*draw)(int32_t frame);
+    void (*cleanup)();
+    void (*release)();
+};
+const Scene scenes[] = {
+    {"bars", 1001, scene_bars_startup, demo_bars_setup, [](int32_t) { demo_bars_frame(); }, nullptr,
+     scene_bars_release},
+    {"sinebars", 1501, scene_sinebars_startup, demo_sinebars_setup,
+     [](int32_t) { demo_sinebars_frame(); }, [] { scaltorr_destroy(&sine_bars); },
+     scene_sinebars_release},
+    {"credits", 1000, nullptr, nullptr,
+     [](int32_t frame) { demo_credits_frame(20000 - 20 * frame); }, nullptr, nullptr},
+};
+constexpr int32_t scene_count = sizeof scenes / sizeof scenes[0];
+
 // The capture run under way: from the first frame written after "s" to the
 // "s" that stops it (or the program's end). The user hears of its start, its
-// first failure and its end on standard error, never once per frame.
+// first failure, the first file it kept and its end on standard error, never
+// once per frame.
 struct CaptureRun {
     bool running;
     bool failure_told;
+    bool kept_told;
     int32_t written;
 };
 CaptureRun capture_run = {};
-
-void capture_frame()
-{
-    // Numbered by the tick count, so captures never restart at 0.
-    std::snprintf(capture_name, sizeof capture_name, "KELP6000-%05d.ppm", fps_frames);
-    if (!capture_run.running) {
-        capture_run = {true, false, 0};
-        std::fprintf(stderr, "kelp6000: capture started: %s\n", capture_name);
-    }
-    errno = 0;
-    if (img_write_ppm(screen, capture_name)) {
-        ++capture_run.written;
-        return;
-    }
-    // The frame is still shown; capture goes on and may succeed again.
-    if (!capture_run.failure_told) {
-        capture_run.failure_told = true;
-        std::fprintf(stderr, "kelp6000: capture: cannot write %s: %s\n", capture_name,
-                     errno ? std::strerror(errno) : "write failed");
-    }
-}
+// Files written by every capture of the run, for capture_limit.
+int32_t captured_in_run = 0;
 
 void capture_stopped()
 {
@@ -158,6 +193,45 @@ void capture_stopped()
                  capture_run.written == 1 ? "" : "s");
 }
 
+void capture_frame()
+{
+    // Numbered by the tick count, so captures never restart at 0.
+    std::snprintf(capture_name, sizeof capture_name, "KELP6000-%05d.ppm", fps_frames);
+    if (capture_limit > 0 && captured_in_run >= capture_limit) {
+        // Off as "s" turns it off; the reason comes last, where the page shows it.
+        capture_on = 0;
+        capture_stopped();
+        std::fprintf(stderr, "kelp6000: capture: stopped at the limit of %d files a run\n",
+                     capture_limit);
+        return;
+    }
+    if (!capture_run.running) {
+        capture_run = {true, false, false, 0};
+        std::fprintf(stderr, "kelp6000: capture started: %s\n", capture_name);
+    }
+    errno = 0;
+    // Files of an earlier run, and links planted in their names, are left alone.
+    if (img_write_ppm_new(screen, capture_name)) {
+        ++capture_run.written;
+        ++captured_in_run;
+        return;
+    }
+    // The frame is still shown; capture goes on and may succeed again.
+    if (errno == EEXIST) {
+        if (!capture_run.kept_told) {
+            capture_run.kept_told = true;
+            std::fprintf(stderr,
+                         "kelp6000: capture: %s exists; it and any other existing file "
+                         "are kept, not overwritten\n",
+                         capture_name);
+        }
+    } else if (!capture_run.failure_told) {
+        capture_run.failure_told = true;
+        std::fprintf(stderr, "kelp6000: capture: cannot write %s: %s\n", capture_name,
+                     errno ? std::strerror(errno) : "write failed");
+    }
+}
+
 void report_no_window()
 {
     const char *name = std::getenv("DISPLAY");
@@ -166,8 +240,6 @@ void report_no_window()
                  screen_width, screen_height, std::getenv("SDL_VIDEODRIVER"),
                  name && *name ? name : "unset", SDL_GetError());
 }
-
-constexpr int fade_steps = 32;
 
 // Each step stays on the screen for a frame period, or a display would show
 // none of them; no tick is counted and no key polled: keys pressed meanwhile
@@ -182,39 +254,15 @@ void fade_step()
 // Shutdown after its fade: every object the start-up made, the display last.
 void release_objects()
 {
-    img_free(&logo_gold);
-    img_free(&logo_cutout);
-    raster_destroy(&bars);
-    raster_destroy(&background);
-    distx_destroy(&wave_x);
-    // The layer image is the demo's own; the distortion only borrows it.
-    if (wave_y)
-        img_free(&wave_y->source);
-    disty_destroy(&wave_y);
-    cursor_destroy(&bars_cursor);
+    for (const Scene &scene : scenes)
+        if (scene.release)
+            scene.release();
     font_destroy(&hex_font);
     font_destroy(&text_font);
     img_free(&screen);
     sdlkbd_destroy(&keyboard);
     sdldpy_destroy(&display);
 }
-
-// The scene cycle, one row a scene in the order they run: the set-up that opens
-// each pass (after its fade), the drawing of the pass's frame i (before the
-// epilogue), the clean-up after its last frame, and its length in frames.
-struct Scene {
-    void (*setup)();
-    void (*draw)(int32_t frame);
-    void (*cleanup)();
-    int32_t frames;
-};
-const Scene scenes[] = {
-    {demo_bars_setup, [](int32_t) { demo_bars_frame(); }, nullptr, 1001},
-    {demo_sinebars_setup, [](int32_t) { demo_sinebars_frame(); },
-     [] { scaltorr_destroy(&sine_bars); }, 1501},
-    {nullptr, [](int32_t frame) { demo_credits_frame(20000 - 20 * frame); }, nullptr, 1000},
-};
-constexpr int32_t scene_count = sizeof scenes / sizeof scenes[0];
 
 // Runs one scene on its own, from its fade to its clean-up; scene_exit is left
 // as the frames set it, for the caller to act on.
@@ -244,6 +292,44 @@ int demo_main(void)
     return cycle.status;
 }
 
+int32_t demo_scene_count(void)
+{
+    return scene_count;
+}
+
+const char *demo_scene_name(int32_t scene)
+{
+    return scene >= 0 && scene < scene_count ? scenes[scene].name : nullptr;
+}
+
+int32_t demo_scene_frames(int32_t scene)
+{
+    return scene >= 0 && scene < scene_count ? scenes[scene].frames : 0;
+}
+
+int32_t demo_scene_first_tick(int32_t scene)
+{
+    int32_t tick = 1;
+    for (int32_t i = 0; i < std::min(scene, scene_count); ++i)
+        tick += scenes[i].frames;
+    return tick;
+}
+
+int32_t demo_scene_first_frame(int32_t scene)
+{
+    return demo_scene_first_tick(scene) + std::min(scene, scene_count) * DEMO_FADE_STEPS;
+}
+
+int32_t demo_cycle_ticks(void)
+{
+    return demo_scene_first_tick(scene_count) - 1;
+}
+
+int32_t demo_cycle_frames(void)
+{
+    return demo_scene_first_frame(scene_count) - 1;
+}
+
 void demo_cycle_begin(DemoCycle *cycle)
 {
     *cycle = {DEMO_STARTING, 0, 0, 1};
@@ -263,13 +349,20 @@ DemoStepKind demo_cycle_step(DemoCycle *cycle)
                 *cycle = {DEMO_ENDED, 0, 0, 2};
                 return DEMO_STEP_END;
             }
+            // The display took a smaller factor than asked for: the window would not fit the
+            // screen.
+            if (!sdldpy_fullscreen && !sdldpy_sink && sdldpy_zoom < sdldpy_scale)
+                std::fprintf(stderr,
+                             "kelp6000: --scale %d does not fit the screen; the window shows the "
+                             "picture %d times as large\n",
+                             sdldpy_scale, sdldpy_zoom);
             // The quit that ended an earlier run in this process is spent.
             scene_exit = 0;
             *cycle = {DEMO_FADING, 0, 0, 1};
             continue;
         case DEMO_FADING:
             fade_step();
-            if (++cycle->done == fade_steps) {
+            if (++cycle->done == DEMO_FADE_STEPS) {
                 cycle->stage = DEMO_PLAYING;
                 cycle->done = 0;
             }
@@ -301,7 +394,7 @@ DemoStepKind demo_cycle_step(DemoCycle *cycle)
             continue;
         case DEMO_CLOSING:
             fade_step();
-            if (++cycle->done == fade_steps) {
+            if (++cycle->done == DEMO_FADE_STEPS) {
                 release_objects();
                 cycle->stage = DEMO_ENDED;
             }
@@ -321,11 +414,31 @@ void demo_init(void)
     screen = img_create();
     if (display)
         img_resize(screen, display->width, display->height);
-    scene_bars_startup();
-    scene_sinebars_startup();
+    for (const Scene &scene : scenes)
+        if (scene.startup)
+            scene.startup();
     hex_font = make_font(font_sheet_gold, font_sheet_gold_size);
     text_font = make_font(font_sheet_blue, font_sheet_blue_size);
     fps_target = 50;
+}
+
+void demo_reset(void)
+{
+    overlay_flags = start_options.overlay_flags;
+    background_mode = start_options.background_mode;
+    option_3 = start_options.option_3;
+    option_2 = start_options.option_2;
+    option_1 = start_options.option_1;
+    scene_exit = 0;
+    capture_on = 0;
+    capture_run = {};
+    captured_in_run = 0;
+    fps_reset();
+    // The scenes' state that outlives a run: the same random draws and the same
+    // background and credits positions as the first run.
+    std::srand(1);
+    band_pos = 0;
+    credits_raster.position = 0;
 }
 
 void demo_shutdown(void)
@@ -338,7 +451,7 @@ void demo_shutdown(void)
 
 void demo_fade_out(void)
 {
-    for (int step = 0; step < fade_steps; ++step)
+    for (int step = 0; step < DEMO_FADE_STEPS; ++step)
         fade_step();
 }
 

@@ -30,6 +30,9 @@ extern Image *screen; /* the frame buffer every scene draws into */
 extern uint8_t scene_exit;
 extern uint8_t capture_on; /* 0 off, 8 on: every scene frame written to KELP6000-%05d.ppm */
 extern char capture_name[32];
+/* Files capture writes at most in a run, over all its captures; 0 (the default)
+ * for no limit. At the limit capture stops and says so on standard error. */
+extern int32_t capture_limit;
 /* Set to 1 to have demo_error print "KELP6000 Error.". */
 extern uint8_t demo_verbose;
 
@@ -55,6 +58,19 @@ extern Font *text_font; /* blue tiles for the credits */
  * the exit status: 1 after a quit, 2 when no window could be opened. */
 int demo_main(void);
 
+/* The scene cycle, as the demo's scene table gives it. Scenes are numbered from 0
+ * in the order they run; ticks (scene frames, counted by fps_frames) from 1 at the
+ * first scene's first frame. Each scene opens with a fade of DEMO_FADE_STEPS
+ * pictures that counts no tick; the renderer writes those as video frames too. */
+#define DEMO_FADE_STEPS 32
+int32_t demo_scene_count(void);
+const char *demo_scene_name(int32_t scene);   /* "bars", "sinebars", "credits"; null past the end */
+int32_t demo_scene_frames(int32_t scene);     /* its length in ticks; 0 past the end */
+int32_t demo_scene_first_tick(int32_t scene); /* in the first cycle; for scene_count, cycle + 1 */
+int32_t demo_scene_first_frame(int32_t scene); /* the video frame (from 1) of its first fade step */
+int32_t demo_cycle_ticks(void);                /* the ticks of one cycle */
+int32_t demo_cycle_frames(void); /* the video frames of one cycle: its ticks and every fade */
+
 /* The demo's life as a sequence of steps, shared by the blocking program and
  * the browser, which runs one step per frame period: start-up, then for each
  * scene in turn its fade (32 steps), its set-up and frames, its clean-up; after
@@ -70,7 +86,7 @@ typedef enum DemoStage {
 
 typedef struct DemoCycle {
     DemoStage stage;
-    int32_t scene; /* 0 bars, 1 sine bars, 2 credits */
+    int32_t scene; /* as numbered by demo_scene_name */
     int32_t done;  /* fade steps or frames of the stage shown so far */
     int status;    /* the exit status: 1 after a quit, 2 when no window could be opened */
 } DemoCycle;
@@ -84,6 +100,10 @@ void demo_cycle_begin(DemoCycle *cycle);
 DemoStepKind demo_cycle_step(DemoCycle *cycle);
 
 void demo_init(void);
+/* Puts the options, capture, the frame counters, the random sequence and the
+ * scenes' lasting state back as they are at program start, for a new run in the
+ * same process (the page's "start it again") that shows the first run's frames. */
+void demo_reset(void);
 void demo_shutdown(void);
 void demo_fade_out(void);
 void demo_end_frame(void);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,39 +85,80 @@ bool numbered(std::string_view name)
 // Keeps the line short and the progress readable: a redraw at most this often.
 constexpr auto progress_interval = std::chrono::milliseconds(200);
 
-volatile sig_atomic_t interrupted = 0;
+// What stops a render as Ctrl-C does: also what timeout and a closed terminal send.
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void on_interrupt(int)
+// The signal that stopped the render, or 0.
+volatile sig_atomic_t stopped_by = 0;
+
+void on_stop(int number)
 {
-    interrupted = 1;
+    stopped_by = number;
 }
 
-// The render under way; the display's sink is a plain function, so it lives here.
-struct Job {
-    RenderFormat format = render_unknown;
+struct Output;
+
+// A file the render writes under a name of its own beside the one asked for, which
+// it takes only once the render is whole, so that an old file stays until then.
+struct Part {
+    std::string temporary; // "" once it has its name
+    std::string name;
+};
+
+// One render: what it writes where, and how far it has gone.
+struct RenderJob {
+    const Output *output = nullptr;
     std::string out;
     bool to_stdout = false;
-    int fd = -1;       // the y4m file, standard output, or the pipe to ffmpeg
-    pid_t ffmpeg = -1; // the encoder, while it runs
+    bool force = false;
+    int fd = -1;            // the stream file, standard output, or the pipe to ffmpeg
+    pid_t ffmpeg = -1;      // the encoder, while it runs (also its process group)
+    int ffmpeg_errors = -1; // what ffmpeg says on its standard error
     int32_t width = 0;
     int32_t height = 0;
     int32_t total = 0;
-    int32_t done = 0;
-    bool created = false;       // the output file is this render's to remove
+    int32_t done = 0;           // frames written whole
+    std::vector<Part> parts;    // every file made so far
     bool finished = false;      // every frame taken, or stopped: later frames are not written
     std::string failure;        // why the output could not be made; empty while all goes well
-    std::vector<uint8_t> frame; // a y4m frame: its line, then the three planes
+    std::vector<uint8_t> frame; // a stream frame as written: for y4m its line, then the planes
     bool progress = false;      // standard error is a terminal
     std::chrono::steady_clock::time_point started, shown;
     uint32_t clock_us = 0;
 };
-Job job;
 
-std::string picture_name(int32_t number)
+// How the frames reach one kind of output: made ready before the first frame, then
+// handed each frame; false with job.failure set when that fails.
+struct Route {
+    bool (*open)(RenderJob &job);
+    bool (*write)(RenderJob &job, const uint32_t *pixels);
+};
+
+// The outputs a render can make, one row an ending. The help and the refusal of a
+// name list them in this order, the ffmpeg rows together ("NAME.mp4, .webm, ...").
+struct Output {
+    const char *ending;      // lower case, without the dot
+    const char *stdout_name; // a name that means standard output, or null
+    RenderFormat kind;
+    const Route *route;
+    const char *help;  // how --help names it (null for ffmpeg rows)
+    const char *named; // how a refused name is told what to give (null for ffmpeg rows)
+    // ffmpeg's arguments for this output, after the frames' input: the encoder and the
+    // conversion of the frames.
+    std::vector<std::string> encoder;
+    const std::vector<std::string> *conversion;
+    const char *muxer;          // ffmpeg's name for the file format
+    const char *without_ffmpeg; // the advice when ffmpeg is missing
+};
+
+// The name of picture `number`, however wide the pattern's field makes it.
+std::string picture_name(const RenderJob &job, int32_t number)
 {
-    std::vector<char> name(job.out.size() + 16);
+    const int length = std::snprintf(nullptr, 0, job.out.c_str(), number);
+    std::string name(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
     std::snprintf(name.data(), name.size(), job.out.c_str(), number);
-    return name.data();
+    name.pop_back();
+    return name;
 }
 
 std::string failed_because(const std::string &what)
@@ -124,12 +166,17 @@ std::string failed_because(const std::string &what)
     return what + ": " + std::strerror(errno);
 }
 
-// Writes all the bytes; false with errno set when a write fails. A frame is never
-// cut short, so that ffmpeg reads whole frames to the end even after Ctrl-C.
+// Writes all the bytes; false with errno set when a write fails or a stop signal
+// came while it waited for a reader.
 bool write_all(int fd, const void *data, size_t size)
 {
     const auto *bytes = static_cast<const uint8_t *>(data);
     while (size > 0) {
+        // A signal may also end a write part way, with no error.
+        if (stopped_by) {
+            errno = EINTR;
+            return false;
+        }
         const ssize_t n = write(fd, bytes, size);
         if (n < 0) {
             if (errno == EINTR)
@@ -142,14 +189,275 @@ bool write_all(int fd, const void *data, size_t size)
     return true;
 }
 
-// The first file the render would write that is already there, or "".
-std::string existing_output()
+// Makes an empty file beside `name` under a name no file has, for the output to be
+// written there; its descriptor, or -1 with errno set.
+int create_part(RenderJob &job, const std::string &name)
+{
+    const size_t slash = name.rfind('/') + 1; // 0 when there is none
+    const std::string stem =
+        name.substr(0, slash) + "." + name.substr(slash) + ".kelp6000-" + std::to_string(getpid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = attempt ? stem + "-" + std::to_string(attempt) : stem;
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            job.parts.push_back({std::move(temporary), name});
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+// Gives a part its name: over an existing file only when forced. Unforced, a link
+// takes the name only where there is none, even one made during the render.
+bool publish(const Part &part, bool force)
+{
+    const char *temporary = part.temporary.c_str(), *name = part.name.c_str();
+    if (force)
+        return rename(temporary, name) == 0;
+    if (link(temporary, name) == 0) {
+        unlink(temporary);
+        return true;
+    }
+    // A filesystem without links: the name is looked at, then taken.
+    struct stat st;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return false;
+    if (lstat(name, &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(temporary, name) == 0;
+}
+
+// A descriptor above standard input, output and error, so that none of them is taken
+// for granted to be open; the original is closed.
+int above_standard(int fd)
+{
+    if (fd < 0 || fd > STDERR_FILENO)
+        return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(fd);
+    return moved;
+}
+
+bool open_y4m(RenderJob &job)
+{
+    if (job.to_stdout) {
+        if (isatty(STDOUT_FILENO)) {
+            job.failure = "standard output is a terminal; send it to a file or a program";
+            return false;
+        }
+        job.fd = STDOUT_FILENO;
+    } else {
+        job.fd = above_standard(create_part(job, job.out));
+        if (job.fd < 0) {
+            job.failure = failed_because("cannot create " + job.out);
+            return false;
+        }
+    }
+    char header[128];
+    const size_t length = y4m_header(header, sizeof header, job.width, job.height, frame_rate);
+    const size_t plane = static_cast<size_t>(job.width) * job.height;
+    job.frame.resize(std::strlen(Y4M_FRAME_LINE) + 3 * plane);
+    std::memcpy(job.frame.data(), Y4M_FRAME_LINE, std::strlen(Y4M_FRAME_LINE));
+    if (!write_all(job.fd, header, length)) {
+        job.failure = failed_because("cannot write " + job.out);
+        return false;
+    }
+    return true;
+}
+
+bool write_y4m(RenderJob &job, const uint32_t *pixels)
+{
+    const size_t count = static_cast<size_t>(job.width) * job.height;
+    uint8_t *y = job.frame.data() + std::strlen(Y4M_FRAME_LINE);
+    y4m_convert(pixels, static_cast<int64_t>(count), y, y + count, y + 2 * count);
+    if (write_all(job.fd, job.frame.data(), job.frame.size()))
+        return true;
+    job.failure = failed_because("cannot write " + job.out);
+    return false;
+}
+
+bool open_pictures(RenderJob &)
+{
+    return true; // each frame makes its own file
+}
+
+bool write_picture(RenderJob &job, const uint32_t *pixels)
+{
+    // The writer only reads the picture; it stays the display's.
+    const Image view = {job.width, job.height, const_cast<uint32_t *>(pixels)};
+    const std::string name = picture_name(job, job.done + 1);
+    const int fd = create_part(job, name);
+    if (fd < 0) {
+        job.failure = failed_because("cannot write " + name);
+        return false;
+    }
+    close(fd);
+    errno = 0;
+    if (img_write_ppm(&view, job.parts.back().temporary.c_str()))
+        return true;
+    job.failure = errno ? failed_because("cannot write " + name) : "cannot write " + name;
+    return false;
+}
+
+bool start_ffmpeg(RenderJob &job);
+
+bool write_to_ffmpeg(RenderJob &job, const uint32_t *pixels)
+{
+    const size_t count = static_cast<size_t>(job.width) * job.height;
+    if (write_all(job.fd, pixels, count * sizeof(uint32_t)))
+        return true;
+    job.failure = errno == EPIPE ? "ffmpeg stopped reading the frames"
+                                 : failed_because("cannot write the frames to ffmpeg");
+    return false;
+}
+
+const Route y4m_route = {open_y4m, write_y4m};
+const Route picture_route = {open_pictures, write_picture};
+const Route ffmpeg_route = {start_ffmpeg, write_to_ffmpeg};
+
+// The frames are sRGB: converted with the BT.709 matrix at studio range and said so,
+// as players assume for video that is not tagged.
+const std::vector<std::string> yuv420 = {
+    "-vf",
+    "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd,format=yuv420p",
+    "-colorspace",
+    "bt709",
+    "-color_primaries",
+    "bt709",
+    "-color_trc",
+    "bt709",
+    "-color_range",
+    "tv"};
+const std::vector<std::string> as_they_are = {};
+
+constexpr const char *convert_a_stream = "render to YUV4MPEG2 (kelp6000 --render demo.y4m) and "
+                                         "convert that";
+
+const Output outputs[] = {
+    {"y4m",
+     "-",
+     render_y4m,
+     &y4m_route,
+     "NAME.y4m or - (YUV4MPEG2 to standard output)",
+     "NAME.y4m, -",
+     {},
+     nullptr,
+     nullptr,
+     nullptr},
+    {"ppm",
+     nullptr,
+     render_pictures,
+     &picture_route,
+     "a numbered picture name such as frames/%05d.ppm",
+     "a numbered NAME%05d.ppm",
+     {},
+     nullptr,
+     nullptr,
+     nullptr},
+    {"mp4",
+     nullptr,
+     render_ffmpeg,
+     &ffmpeg_route,
+     nullptr,
+     nullptr,
+     {"-c:v", "libx264", "-preset", "slow", "-crf", "18", "-movflags", "+faststart"},
+     &yuv420,
+     "mp4",
+     convert_a_stream},
+    {"webm",
+     nullptr,
+     render_ffmpeg,
+     &ffmpeg_route,
+     nullptr,
+     nullptr,
+     {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4",
+      "-row-mt", "1"},
+     &yuv420,
+     "webm",
+     convert_a_stream},
+    // Lossless RGB: the frames exactly, for further editing.
+    {"mkv",
+     nullptr,
+     render_ffmpeg,
+     &ffmpeg_route,
+     nullptr,
+     nullptr,
+     {"-c:v", "libx264rgb", "-qp", "0", "-preset", "medium"},
+     &as_they_are,
+     "matroska",
+     convert_a_stream},
+    // A palette of each frame's own colours: the gradients keep their steps.
+    {"gif",
+     nullptr,
+     render_ffmpeg,
+     &ffmpeg_route,
+     nullptr,
+     nullptr,
+     {"-vf",
+      "split[a][b];[a]palettegen=stats_mode=single[p];"
+      "[b][p]paletteuse=new=1:dither=bayer:bayer_scale=3",
+      "-loop", "0"},
+     &as_they_are,
+     "gif",
+     convert_a_stream},
+};
+
+// The row a name asks for, or null. Pictures need a name that is safe as a format.
+const Output *output_for(std::string_view name)
+{
+    const std::string ext = lower_extension(name);
+    for (const Output &o : outputs) {
+        if (o.stdout_name && name == o.stdout_name)
+            return &o;
+        if (!ext.empty() && ext == o.ending)
+            return o.kind == render_pictures && !numbered(name) ? nullptr : &o;
+    }
+    return nullptr;
+}
+
+// The outputs listed as "A, B, or C": the ffmpeg rows as one item, "NAME.mp4, .webm
+// or .gif", placed where the first of them stands, with `ffmpeg_suffix` after it.
+std::string list_outputs(const char *Output::*text, const char *ffmpeg_suffix)
+{
+    std::vector<std::string> items;
+    std::vector<std::string> endings;
+    size_t ffmpeg_item = 0;
+    for (const Output &o : outputs) {
+        if (o.kind != render_ffmpeg) {
+            items.push_back(o.*text);
+        } else {
+            if (endings.empty()) {
+                ffmpeg_item = items.size();
+                items.emplace_back();
+            }
+            endings.push_back(std::string(endings.empty() ? "NAME." : ".") + o.ending);
+        }
+    }
+    if (!endings.empty()) {
+        std::string &item = items[ffmpeg_item];
+        for (size_t i = 0; i < endings.size(); ++i)
+            item += (i == 0 ? "" : i + 1 == endings.size() ? " or " : ", ") + endings[i];
+        item += ffmpeg_suffix;
+    }
+    std::string list;
+    for (size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? ", or " : ", ") + items[i];
+    return list;
+}
+
+// The first file the render would write that is already there, or "" (also when a
+// stop signal ends the search).
+std::string existing_output(const RenderJob &job)
 {
     struct stat st;
-    if (job.format == render_pictures) {
-        for (int32_t n = 1; n <= job.total; ++n)
-            if (lstat(picture_name(n).c_str(), &st) == 0)
-                return picture_name(n);
+    if (job.output->kind == render_pictures) {
+        for (int32_t n = 1; n <= job.total && !stopped_by; ++n)
+            if (lstat(picture_name(job, n).c_str(), &st) == 0)
+                return picture_name(job, n);
         return "";
     }
     if (job.to_stdout)
@@ -157,8 +465,9 @@ std::string existing_output()
     return lstat(job.out.c_str(), &st) == 0 ? job.out : "";
 }
 
-// The arguments a person would give ffmpeg for this output.
-std::vector<std::string> ffmpeg_command(bool force)
+// The arguments a person would give ffmpeg for this output, written to `file`: named
+// as a file, so that no name is read as a protocol or an option.
+std::vector<std::string> ffmpeg_command(const RenderJob &job, const std::string &file)
 {
     const std::string size = std::to_string(job.width) + "x" + std::to_string(job.height);
     std::vector<std::string> args = {"ffmpeg",
@@ -176,49 +485,43 @@ std::vector<std::string> ffmpeg_command(bool force)
                                      std::to_string(frame_rate),
                                      "-i",
                                      "pipe:0"};
-    // The frames are sRGB: converted with the BT.709 matrix at studio range and said so,
-    // as players assume for video that is not tagged.
-    const std::vector<std::string> yuv420 = {
-        "-vf",
-        "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd,format=yuv420p",
-        "-colorspace",
-        "bt709",
-        "-color_primaries",
-        "bt709",
-        "-color_trc",
-        "bt709",
-        "-color_range",
-        "tv"};
-    const std::string ext = lower_extension(job.out);
-    std::vector<std::string> codec;
-    if (ext == "mp4")
-        codec = {"-c:v", "libx264", "-preset", "slow", "-crf", "18", "-movflags", "+faststart"};
-    else if (ext == "webm")
-        codec = {"-c:v",      "libvpx-vp9", "-crf",      "30", "-b:v",    "0",
-                 "-deadline", "good",       "-cpu-used", "4",  "-row-mt", "1"};
-    args.insert(args.end(), codec.begin(), codec.end());
-    if (ext == "mp4" || ext == "webm") {
-        args.insert(args.end(), yuv420.begin(), yuv420.end());
-    } else if (ext == "mkv") {
-        // Lossless RGB: the frames exactly, for further editing.
-        const char *lossless[] = {"-c:v", "libx264rgb", "-qp", "0", "-preset", "medium"};
-        args.insert(args.end(), std::begin(lossless), std::end(lossless));
-    } else {
-        // A palette of each frame's own colours: the gradients keep their steps.
-        const char *gif[] = {"-vf",
-                             ("split[a][b];[a]palettegen=stats_mode=single[p];"
-                              "[b][p]paletteuse=new=1:dither=bayer:bayer_scale=3"),
-                             "-loop", "0"};
-        args.insert(args.end(), std::begin(gif), std::end(gif));
-    }
-    args.push_back(force ? "-y" : "-n");
-    args.push_back(job.out);
+    args.insert(args.end(), job.output->encoder.begin(), job.output->encoder.end());
+    args.insert(args.end(), job.output->conversion->begin(), job.output->conversion->end());
+    const char *output[] = {"-f", job.output->muxer, "-y"};
+    args.insert(args.end(), std::begin(output), std::end(output));
+    args.push_back("file:" + file);
     return args;
 }
 
-bool start_ffmpeg(bool force)
+// ffmpeg's last line on its standard error, with the file it wrote named as the user
+// named it; "" when it said nothing.
+std::string ffmpeg_last_words(const RenderJob &job)
 {
-    std::vector<std::string> args = ffmpeg_command(force);
+    if (job.ffmpeg_errors < 0)
+        return "";
+    char tail[4096];
+    const off_t size = lseek(job.ffmpeg_errors, 0, SEEK_END);
+    const off_t from = std::max<off_t>(0, size - static_cast<off_t>(sizeof tail));
+    const ssize_t n = pread(job.ffmpeg_errors, tail, sizeof tail, from);
+    std::string text(tail, static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    std::string line = text.substr(text.find_last_of("\r\n") + 1);
+    for (const std::string &shown : {"file:" + job.parts[0].temporary, job.parts[0].temporary})
+        for (size_t at; (at = line.find(shown)) != std::string::npos;)
+            line.replace(at, shown.size(), job.out);
+    return line;
+}
+
+bool start_ffmpeg(RenderJob &job)
+{
+    const int part = create_part(job, job.out);
+    if (part < 0) {
+        job.failure = failed_because("cannot create " + job.out);
+        return false;
+    }
+    close(part);
+    std::vector<std::string> args = ffmpeg_command(job, job.parts.back().temporary);
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(a.data());
@@ -228,17 +531,33 @@ bool start_ffmpeg(bool force)
         job.failure = failed_because("cannot make a pipe to ffmpeg");
         return false;
     }
+    fds[0] = above_standard(fds[0]);
+    fds[1] = above_standard(fds[1]);
+    if (fds[0] < 0 || fds[1] < 0) {
+        job.failure = failed_because("cannot make a pipe to ffmpeg");
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    // A group of its own: Ctrl-C reaches this program only, which then closes the pipe
-    // and lets ffmpeg end its file before removing it.
+    // What ffmpeg says goes to a file of its own, for its last line to come with a
+    // failure; where none can be made, straight to standard error.
+    if (FILE *errors = std::tmpfile()) {
+        job.ffmpeg_errors = fcntl(fileno(errors), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        std::fclose(errors);
+    }
+    if (job.ffmpeg_errors >= 0)
+        posix_spawn_file_actions_adddup2(&actions, job.ffmpeg_errors, STDERR_FILENO);
+    // A group of its own: Ctrl-C reaches this program only, which then ends the group.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setpgroup(&attr, 0);
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
+    for (const int number : stop_signals)
+        sigaddset(&defaults, number);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
@@ -251,86 +570,16 @@ bool start_ffmpeg(bool force)
         job.ffmpeg = -1;
         if (rc == ENOENT)
             job.failure = "ffmpeg is not on the PATH, and " + job.out +
-                          " needs it; install ffmpeg, or render to YUV4MPEG2 "
-                          "(kelp6000 --render demo.y4m) and convert that";
+                          " needs it; install ffmpeg, or " + job.output->without_ffmpeg;
         else
             job.failure = std::string("cannot start ffmpeg: ") + std::strerror(rc);
         return false;
     }
     job.fd = fds[1];
-    job.created = true;
     return true;
 }
 
-bool open_output(bool force)
-{
-    switch (job.format) {
-    case render_y4m: {
-        if (job.to_stdout) {
-            if (isatty(STDOUT_FILENO)) {
-                job.failure = "standard output is a terminal; send it to a file or a program";
-                return false;
-            }
-            job.fd = STDOUT_FILENO;
-        } else {
-            job.fd = open(job.out.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (force ? 0 : O_EXCL), 0666);
-            if (job.fd < 0) {
-                job.failure = failed_because("cannot create " + job.out);
-                return false;
-            }
-            job.created = true;
-        }
-        char header[128];
-        const size_t length = y4m_header(header, sizeof header, job.width, job.height, frame_rate);
-        const size_t plane = static_cast<size_t>(job.width) * job.height;
-        job.frame.resize(std::strlen(Y4M_FRAME_LINE) + 3 * plane);
-        std::memcpy(job.frame.data(), Y4M_FRAME_LINE, std::strlen(Y4M_FRAME_LINE));
-        if (!write_all(job.fd, header, length)) {
-            job.failure = failed_because("cannot write " + job.out);
-            return false;
-        }
-        return true;
-    }
-    case render_ffmpeg:
-        return start_ffmpeg(force);
-    default:
-        return true;
-    }
-}
-
-bool write_frame(const uint32_t *pixels)
-{
-    const size_t count = static_cast<size_t>(job.width) * job.height;
-    switch (job.format) {
-    case render_y4m: {
-        uint8_t *y = job.frame.data() + std::strlen(Y4M_FRAME_LINE);
-        y4m_convert(pixels, static_cast<int64_t>(count), y, y + count, y + 2 * count);
-        if (write_all(job.fd, job.frame.data(), job.frame.size()))
-            return true;
-        job.failure = failed_because("cannot write " + job.out);
-        return false;
-    }
-    case render_pictures: {
-        // The writer only reads the picture; it stays the display's.
-        const Image view = {job.width, job.height, const_cast<uint32_t *>(pixels)};
-        const std::string name = picture_name(job.done);
-        errno = 0;
-        if (img_write_ppm(&view, name.c_str()))
-            return true;
-        job.failure = errno ? failed_because("cannot write " + name) : "cannot write " + name;
-        return false;
-    }
-    default:
-        if (write_all(job.fd, pixels, count * sizeof(uint32_t)))
-            return true;
-        job.failure = errno == EPIPE ? "ffmpeg stopped reading the frames"
-                                     : failed_because("cannot write the frames to ffmpeg");
-        return false;
-    }
-}
-
-void show_progress(bool last)
+void show_progress(RenderJob &job, bool last)
 {
     if (!job.progress)
         return;
@@ -346,126 +595,178 @@ void show_progress(bool last)
 }
 
 // Every later frame is dropped, and the demo quits after the frame under way.
-void finish()
+void finish(RenderJob &job)
 {
     job.finished = true;
     scene_exit = 1;
 }
 
+// The display's sink and the pacer's clock are plain functions: while the demo runs
+// for a render, they reach its job through this.
+RenderJob *running = nullptr;
+
 void take_frame(const uint32_t *pixels, int32_t, int32_t)
 {
+    RenderJob &job = *running;
     if (job.finished)
         return;
-    if (interrupted) {
-        finish();
+    if (stopped_by || !job.output->route->write(job, pixels)) {
+        finish(job);
         return;
     }
     ++job.done;
-    if (!write_frame(pixels)) {
-        finish();
-        return;
-    }
-    show_progress(false);
+    show_progress(job, false);
     if (job.done == job.total)
-        finish();
+        finish(job);
 }
 
 // A steady 50 frames a second that never waits: each tick one frame period on.
 uint32_t steady_clock()
 {
-    job.clock_us += frame_period_us;
-    return job.clock_us;
+    running->clock_us += frame_period_us;
+    return running->clock_us;
 }
 
 void no_sleep(uint32_t) {}
 
-// Closes the stream and waits for ffmpeg to end its file.
-void close_output()
+// Waits for ffmpeg to end and returns its status; after a stop signal its whole group
+// is ended first, as its file is not wanted.
+int wait_for_ffmpeg(const RenderJob &job)
 {
-    if (job.fd >= 0 && job.fd != STDOUT_FILENO && close(job.fd) != 0 && job.failure.empty())
+    int status = 0;
+    for (;;) {
+        if (stopped_by)
+            kill(-job.ffmpeg, SIGKILL);
+        if (waitpid(job.ffmpeg, &status, 0) >= 0 || errno != EINTR)
+            return status;
+    }
+}
+
+// Why ffmpeg's file is not whole, or "" when it is. At its log level ffmpeg speaks only
+// of errors, and after some (a trailer it could not write) it still ends with status 0.
+std::string ffmpeg_failure(const RenderJob &job, int status)
+{
+    const bool exited_well = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string said = ffmpeg_last_words(job);
+    if (exited_well && said.empty())
+        return "";
+    const std::string how = exited_well ? ""
+                            : WIFEXITED(status)
+                                ? " (exit status " + std::to_string(WEXITSTATUS(status)) + ")"
+                                : " (signal " + std::to_string(WTERMSIG(status)) + ")";
+    return "ffmpeg failed" + how + " making " + job.out + (said.empty() ? "" : ": " + said);
+}
+
+// Closes the stream and waits for ffmpeg to end its file.
+void close_output(RenderJob &job)
+{
+    if (job.fd >= 0 && !job.to_stdout && close(job.fd) != 0 && job.failure.empty())
         job.failure = failed_because("cannot write " + job.out);
     job.fd = -1;
-    if (job.ffmpeg < 0)
-        return;
-    int status = 0;
-    while (waitpid(job.ffmpeg, &status, 0) < 0 && errno == EINTR) {
+    if (job.ffmpeg >= 0) {
+        const int status = wait_for_ffmpeg(job);
+        const std::string why = stopped_by ? "" : ffmpeg_failure(job, status);
+        if (!why.empty())
+            job.failure = why + (job.failure.empty() ? "" : " (" + job.failure + ")");
+        job.ffmpeg = -1;
     }
-    job.ffmpeg = -1;
-    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && !interrupted)
-        job.failure = "ffmpeg failed (" +
-                      (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                         : "signal " + std::to_string(WTERMSIG(status))) +
-                      ") making " + job.out + (job.failure.empty() ? "" : " (" + job.failure + ")");
+    if (job.ffmpeg_errors >= 0)
+        close(job.ffmpeg_errors);
+    job.ffmpeg_errors = -1;
 }
 
-void remove_output()
+// Every part takes its name; false with job.failure set when one cannot.
+bool publish_parts(RenderJob &job)
 {
-    if (job.format == render_pictures) {
-        for (int32_t n = 1; n <= job.done; ++n)
-            unlink(picture_name(n).c_str());
-    } else if (job.created) {
-        unlink(job.out.c_str());
+    for (Part &part : job.parts) {
+        if (!publish(part, job.force)) {
+            job.failure = errno == EEXIST ? part.name + " exists; add --force to overwrite it"
+                                          : failed_because("cannot create " + part.name);
+            return false;
+        }
+        part.temporary.clear();
     }
+    return true;
 }
 
-// Runs the whole demo with its display handing frames to take_frame.
-void run_demo(const Options *opts)
+void remove_parts(const RenderJob &job)
 {
-    const auto clock = fps_clock;
-    const auto delay = fps_delay;
-    const uint8_t overlay = overlay_flags;
-    const int32_t scale = sdldpy_scale;
-    const uint8_t fullscreen = sdldpy_fullscreen;
+    for (const Part &part : job.parts)
+        if (!part.temporary.empty())
+            unlink(part.temporary.c_str());
+}
+
+// What the demo reads from the program's state and a render sets for itself: the
+// pacer's clock and sleep, the overlay, the enlargement and the display's sink.
+struct DemoSettings {
+    uint32_t (*clock)();
+    void (*delay)(uint32_t);
+    uint8_t overlay;
+    int32_t scale;
+    uint8_t fullscreen;
+    void (*sink)(const uint32_t *, int32_t, int32_t);
+};
+
+// Puts `next` in place and returns what was there.
+DemoSettings exchange_settings(const DemoSettings &next)
+{
+    const DemoSettings previous = {fps_clock,    fps_delay,         overlay_flags,
+                                   sdldpy_scale, sdldpy_fullscreen, sdldpy_sink};
+    fps_clock = next.clock;
+    fps_delay = next.delay;
+    overlay_flags = next.overlay;
+    sdldpy_scale = next.scale;
+    sdldpy_fullscreen = next.fullscreen;
+    sdldpy_sink = next.sink;
+    return previous;
+}
+
+// Runs the whole demo with its display handing frames to the job.
+void run_demo(RenderJob &job, const Options *opts)
+{
     // Nothing is shown; should anything reach for a video driver, it finds one that
     // shows nothing.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     job.clock_us = static_cast<uint32_t>(fps_last_us);
-    fps_clock = steady_clock;
-    fps_delay = no_sleep;
-    if (opts->overlay)
-        overlay_flags |= 1;
-    sdldpy_scale = opts->scale ? opts->scale : 1;
-    sdldpy_fullscreen = 0;
-    sdldpy_sink = take_frame;
+    running = &job;
+    const DemoSettings caller = exchange_settings(
+        {steady_clock, no_sleep, static_cast<uint8_t>(overlay_flags | (opts->overlay ? 1 : 0)),
+         opts->scale ? opts->scale : 1, 0, take_frame});
     demo_main();
-    sdldpy_sink = nullptr;
-    sdldpy_scale = scale;
-    sdldpy_fullscreen = fullscreen;
-    overlay_flags = overlay;
-    fps_clock = clock;
-    fps_delay = delay;
+    exchange_settings(caller);
+    running = nullptr;
 }
 
 // Makes the output and renders into it; says on standard error what went wrong.
-int render_frames(const Options *opts)
+int render_frames(RenderJob &job, const Options *opts)
 {
-    if (!opts->force) {
-        const std::string existing = existing_output();
+    if (!job.force) {
+        const std::string existing = existing_output(job);
         if (!existing.empty()) {
             std::fprintf(stderr, "kelp6000: %s exists; add --force to overwrite it\n",
                          existing.c_str());
             return 1;
         }
     }
-    if (!interrupted && open_output(opts->force)) {
+    if (!stopped_by && job.output->route->open(job)) {
         job.progress = isatty(STDERR_FILENO);
         job.started = job.shown = std::chrono::steady_clock::now();
-        run_demo(opts);
+        run_demo(job, opts);
         if (job.done > 0)
-            show_progress(true);
-        if (job.failure.empty() && !interrupted && job.done < job.total)
+            show_progress(job, true);
+        if (job.failure.empty() && !stopped_by && job.done < job.total)
             job.failure = "the demo stopped after " + std::to_string(job.done) + " frames";
     }
-    close_output();
-    if (interrupted && job.done < job.total) {
-        const bool made = job.created || (job.format == render_pictures && job.done > 0);
-        remove_output();
+    close_output(job);
+    if (stopped_by) {
+        remove_parts(job);
+        const bool made = !job.parts.empty();
         std::fprintf(stderr, "kelp6000: interrupted after %d of %d frames%s%s\n", job.done,
                      job.total, made ? "; removed " : "", made ? job.out.c_str() : "");
-        return 130;
+        return 128 + stopped_by;
     }
-    if (!job.failure.empty()) {
-        remove_output();
+    if (!job.failure.empty() || !publish_parts(job)) {
+        remove_parts(job);
         std::fprintf(stderr, "kelp6000: %s\n", job.failure.c_str());
         return 1;
     }
@@ -476,48 +777,53 @@ int render_frames(const Options *opts)
 
 RenderFormat render_format(const char *out)
 {
-    if (!out || !*out)
-        return render_unknown;
-    const std::string_view name(out);
-    if (name == "-")
-        return render_y4m;
-    const std::string ext = lower_extension(name);
-    if (ext == "ppm")
-        return numbered(name) ? render_pictures : render_unknown;
-    if (ext == "y4m")
-        return render_y4m;
-    if (ext == "mp4" || ext == "webm" || ext == "mkv" || ext == "gif")
-        return render_ffmpeg;
-    return render_unknown;
+    const Output *output = out ? output_for(out) : nullptr;
+    return output ? output->kind : render_unknown;
+}
+
+const char *render_outputs_help(void)
+{
+    static const std::string text = list_outputs(&Output::help, " through ffmpeg");
+    return text.c_str();
+}
+
+const char *render_outputs_named(void)
+{
+    static const std::string text = list_outputs(&Output::named, "");
+    return text.c_str();
 }
 
 int render_run(const Options *opts)
 {
-    job = Job{};
-    interrupted = 0;
-    job.format = render_format(opts->render);
-    if (job.format == render_unknown) {
+    stopped_by = 0;
+    RenderJob job;
+    job.output = opts->render ? output_for(opts->render) : nullptr;
+    if (!job.output) {
         std::fprintf(stderr, "kelp6000: cannot tell what to write from the name '%s'\n",
                      opts->render ? opts->render : "");
         return 1;
     }
     job.out = opts->render;
-    job.to_stdout = job.out == "-";
+    job.to_stdout = job.output->stdout_name && job.out == job.output->stdout_name;
+    job.force = opts->force;
     const int32_t scale = opts->scale ? opts->scale : 1;
     job.width = screen_width * scale;
     job.height = screen_height * scale;
-    job.total = opts->frames ? opts->frames : RENDER_CYCLE_FRAMES;
+    job.total = opts->frames ? opts->frames : demo_cycle_frames();
     // Caught even where the shell started the program with Ctrl-C ignored: stopping a
-    // render is always wanted, and it must clean up after itself.
-    struct sigaction interrupt = {}, pipe_ignored = {}, old_interrupt, old_pipe;
-    interrupt.sa_handler = on_interrupt;
-    interrupt.sa_flags = SA_RESTART;
-    sigemptyset(&interrupt.sa_mask);
+    // render is always wanted, and it must clean up after itself. Without SA_RESTART,
+    // so that a write waiting for a reader that does not read ends too.
+    struct sigaction stop = {}, pipe_ignored = {};
+    struct sigaction old_stop[std::size(stop_signals)], old_pipe;
+    stop.sa_handler = on_stop;
+    sigemptyset(&stop.sa_mask);
     pipe_ignored.sa_handler = SIG_IGN; // a reader that goes away is a failed write, said as such
-    sigaction(SIGINT, &interrupt, &old_interrupt);
+    for (size_t i = 0; i < std::size(stop_signals); ++i)
+        sigaction(stop_signals[i], &stop, &old_stop[i]);
     sigaction(SIGPIPE, &pipe_ignored, &old_pipe);
-    const int status = render_frames(opts);
-    sigaction(SIGINT, &old_interrupt, nullptr);
+    const int status = render_frames(job, opts);
+    for (size_t i = 0; i < std::size(stop_signals); ++i)
+        sigaction(stop_signals[i], &old_stop[i], nullptr);
     sigaction(SIGPIPE, &old_pipe, nullptr);
     return status;
 }

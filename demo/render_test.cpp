@@ -1,8 +1,10 @@
 #include "render.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "demo.h"
 #include "demo_harness.h"
 #include "y4m.h"
 #include "y4m_expect.h"
@@ -65,22 +68,19 @@ class Render : public ::testing::Test
     fs::path home;
 };
 
-// The tick a video frame shows, or 0 for a fade step, whose count is then in `step`.
-// Each scene opens with 32 fade steps; scene 1 has 1001 frames.
+// The tick a video frame of the first cycle shows, or 0 for a fade step, whose
+// count is then in `step`. Each scene opens with its fade.
 int32_t tick_of(int32_t frame, int32_t *step)
 {
-    const int32_t fade1 = 32, scene1 = 1001;
-    if (frame <= fade1) {
-        *step = frame;
+    int32_t scene = 0;
+    while (scene + 1 < demo_scene_count() && frame >= demo_scene_first_frame(scene + 1))
+        ++scene;
+    const int32_t into = frame - demo_scene_first_frame(scene);
+    if (into < DEMO_FADE_STEPS) {
+        *step = into + 1;
         return 0;
     }
-    if (frame <= fade1 + scene1)
-        return frame - fade1;
-    if (frame <= fade1 + scene1 + 32) {
-        *step = frame - fade1 - scene1;
-        return 0;
-    }
-    return frame - 64;
+    return demo_scene_first_tick(scene) + into - DEMO_FADE_STEPS;
 }
 
 // Each channel lowered by 8 per step and held at 0.
@@ -103,7 +103,8 @@ TEST_F(Render, PicturesAreTheCapturedFramesAndTheirFades)
     };
     // Past scene 1's end and the fade into scene 2; with the overlay, past the
     // first two measuring windows (it reads 00, then 31, then 32).
-    for (const Case c : {Case{false, 1070}, Case{true, 140}}) {
+    const int32_t into_scene_2 = demo_scene_first_frame(1) + DEMO_FADE_STEPS + 4;
+    for (const Case c : {Case{false, into_scene_2}, Case{true, 140}}) {
         SCOPED_TRACE(c.overlay ? "overlay" : "plain");
         fs::remove_all("rendered");
         fs::create_directory("rendered");
@@ -202,6 +203,40 @@ TEST_F(Render, FailureSaysWhyAndLeavesNothing)
               "kelp6000: 003.ppm exists; add --force to overwrite it\n");
     EXPECT_EQ(read_file("003.ppm"), "mine");
     EXPECT_FALSE(fs::exists("001.ppm"));
+}
+
+// A numbered name gives every frame the whole name its pattern makes, however wide
+// the field: the ending and the folder are never cut.
+TEST_F(Render, WideNumberFieldsGiveEveryFrameItsWholeName)
+{
+    struct Case {
+        const char *pattern;
+        int width;
+        const char *folder;
+    };
+    fs::create_directory("fr");
+    for (const Case c :
+         {Case{"%025d.ppm", 25, ""}, Case{"%99d.ppm", 99, ""}, Case{"fr/%22d.ppm", 22, "fr/"}}) {
+        SCOPED_TRACE(c.pattern);
+        const int32_t frames = 12;
+        ASSERT_EQ(render(c.pattern, frames), 0);
+        std::vector<std::string> made;
+        for (const auto &entry : fs::directory_iterator(*c.folder ? "fr" : "."))
+            if (entry.is_regular_file())
+                made.push_back(entry.path().filename().string());
+        std::sort(made.begin(), made.end());
+        std::vector<std::string> wanted;
+        for (int32_t n = 1; n <= frames; ++n) {
+            const std::string digits = std::to_string(n);
+            const char pad = c.pattern[std::strlen(c.folder) + 1] == '0' ? '0' : ' ';
+            wanted.push_back(std::string(static_cast<size_t>(c.width) - digits.size(), pad) +
+                             digits + ".ppm");
+        }
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(made, wanted);
+        for (const std::string &name : made)
+            fs::remove(fs::path(*c.folder ? "fr" : ".") / name);
+    }
 }
 
 } // namespace
