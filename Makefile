@@ -251,8 +251,9 @@ test-web: web
 	$(WEB_PYTHON) tests/web_frames.py $(WEBOUT) $(TESTBUILD)/kelp6000_screenshots $(WEB_TICKS)
 	$(WEB_PYTHON) tests/web_realtime.py $(WEBOUT)
 
-# The page's frame step times over 20 s against the 20 ms period, and its download size.
-WEB_BENCH_SECONDS ?= 20
+# The page's frame step times over 60 s against the 20 ms period (wall time, and from a
+# trace the CPU time the page's thread spent, which is the page's own cost), and its download size.
+WEB_BENCH_SECONDS ?= 60
 bench-web: web
 	$(call need,$(WEB_TEST_PACKAGES))
 	$(WEB_PYTHON) tools/web_bench.py $(WEBOUT) $(WEB_BENCH_SECONDS) $(WEBBUILD)/web-bench.json
