@@ -22,7 +22,8 @@ struct Entry {
 
 struct Box {
     size_t begin, end;
-    int axis, range; // its widest channel and how wide it is
+    int axis;      // the channel along which its pixels spread the most
+    double spread; // how much: the sum over its pixels of the squared distance to their mean
 };
 
 int channel(uint32_t colour, int axis)
@@ -30,25 +31,32 @@ int channel(uint32_t colour, int axis)
     return static_cast<int>(colour >> (16 - 8 * axis) & 0xFF);
 }
 
-// The box's widest channel and how wide it is.
 Box measured(const std::vector<Entry> &entries, size_t begin, size_t end)
 {
     Box box = {begin, end, 0, 0};
-    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
-    for (size_t i = box.begin; i < box.end; ++i)
+    double weight = 0, sum[3] = {}, squares[3] = {};
+    for (size_t i = begin; i < end; ++i) {
+        const double w = entries[i].weight;
+        weight += w;
         for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::min(low[axis], channel(entries[i].colour, axis));
-            high[axis] = std::max(high[axis], channel(entries[i].colour, axis));
+            const double v = channel(entries[i].colour, axis);
+            sum[axis] += w * v;
+            squares[axis] += w * v * v;
         }
-    for (int axis = 1; axis < 3; ++axis)
-        if (high[axis] - low[axis] > high[box.axis] - low[box.axis])
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const double spread = squares[axis] - sum[axis] * sum[axis] / weight;
+        if (spread > box.spread) {
+            box.spread = spread;
             box.axis = axis;
-    box.range = high[box.axis] - low[box.axis];
+        }
+    }
     return box;
 }
 
-// Splits the colour set into 256 boxes, always the widest box at its pixels' median
-// along its widest channel; each colour's entry becomes its box's mean.
+// Splits the colour set into 256 boxes, always the box whose pixels spread the most, at
+// their median along the channel they spread along the most; each colour's entry becomes
+// its box's mean.
 void median_cut(GifFrameTable &t, uint32_t palette[256], std::vector<uint8_t> &entry_of)
 {
     std::vector<Entry> entries(t.colours.size());
@@ -58,9 +66,10 @@ void median_cut(GifFrameTable &t, uint32_t palette[256], std::vector<uint8_t> &e
     while (boxes.size() < 256) {
         size_t chosen = 0;
         for (size_t b = 1; b < boxes.size(); ++b)
-            if (boxes[b].range > boxes[chosen].range)
+            if (boxes[b].spread > boxes[chosen].spread)
                 chosen = b;
-        if (boxes[chosen].range == 0)
+        // Rounding can leave a trace of spread in a box of one value: it takes a real one.
+        if (boxes[chosen].spread < 0.25)
             break;
         const Box box = boxes[chosen];
         const int axis = box.axis;
