@@ -132,7 +132,6 @@ int key_of_frame(const std::vector<SDL_Event> &events)
 class SceneWatch
 {
   public:
-    static constexpr int32_t length[4] = {0, 1001, 1501, 1000};
     // Called once per frame; checks that the frame belongs to the scene the
     // previous frame and its key lead to.
     void see(bool previous_ended_by_key)
@@ -140,7 +139,7 @@ class SceneWatch
         int now = sine_bars ? 2 : credits_raster.position != last_credits ? 3 : 1;
         last_credits = credits_raster.position;
         if (scene) {
-            const bool ended = previous_ended_by_key || frames == length[scene];
+            const bool ended = previous_ended_by_key || frames == demo_scene_frames(scene - 1);
             ASSERT_EQ(now, ended ? scene % 3 + 1 : scene)
                 << "after frame " << frames << " of scene " << scene;
         } else {
@@ -327,13 +326,13 @@ class DemoStress : public ::testing::Test
     bool ended_by_key = false;
 };
 
-// Storm frames come from the environment (the long run sets three cycles' worth).
+// The storm lasts KELP_SOAK_CYCLES cycles (one unless the long run sets more).
 TEST_F(DemoStress, StormOfKeysChangesOnlyWhatTheKeysSayAndLeavesLaterCyclesIntact)
 {
-    const int32_t storm_frames = env_or("KELP_SOAK_FRAMES", 3502);
+    const int32_t cycle = demo_cycle_ticks();
+    const int32_t storm_frames = env_or("KELP_SOAK_CYCLES", 1) * cycle;
     std::mt19937 rng(static_cast<uint32_t>(env_or("KELP_SOAK_SEED", 6000)));
     const uint32_t later_seed = 4242;
-    constexpr int32_t cycle = 3502;
 
     SceneWatch watch;
     CarryOver handed_over;
@@ -393,7 +392,7 @@ TEST_F(DemoStress, StormOfKeysChangesOnlyWhatTheKeysSayAndLeavesLaterCyclesIntac
             // releases, and now and then a space.
             std::vector<SDL_Event> events(2 + rng() % 7);
             for (SDL_Event &e : events) {
-                const uint32_t draw = rng() % 1000;
+                const auto draw = static_cast<uint32_t>(rng() % 1000);
                 const char key = toggles[rng() % std::size(toggles)].key;
                 e = draw < 2 ? key_event(' ')
                              : key_event(key, draw < 300 ? SDL_KEYUP : SDL_KEYDOWN);
@@ -490,7 +489,7 @@ TEST_F(DemoStress, FloodOfWindowEventsIsDrainedInItsOwnFrame)
             const Flood &f = floods[flood_number++];
             std::vector<SDL_Event> events;
             for (int i = 0; i < flood_size - 1; ++i) {
-                const uint32_t draw = rng() % 3;
+                const auto draw = static_cast<uint32_t>(rng() % 3);
                 const char key = "123456789s "[rng() % 11];
                 events.push_back(draw == 0   ? motion_event(i % 256, i / 256)
                                  : draw == 1 ? key_event(key)
