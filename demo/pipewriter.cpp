@@ -100,6 +100,12 @@ uint8_t *pipewriter_buffer(PipeWriter *w)
     return w->buffers[w->filled % w->buffers.size()].data();
 }
 
+int pipewriter_error(PipeWriter *w)
+{
+    std::lock_guard<std::mutex> held(w->lock);
+    return w->error;
+}
+
 void pipewriter_submit(PipeWriter *w)
 {
     {

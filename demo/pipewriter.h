@@ -21,6 +21,9 @@ PipeWriter *pipewriter_start(int fd, size_t frame_size, int32_t depth, const uin
  * written from it (or initial). Null once a write has failed. */
 uint8_t *pipewriter_buffer(PipeWriter *writer);
 
+/* The errno of the write that failed, or 0 while all goes well. */
+int pipewriter_error(PipeWriter *writer);
+
 /* Hands the buffer from pipewriter_buffer over to be written whole. */
 void pipewriter_submit(PipeWriter *writer);
 

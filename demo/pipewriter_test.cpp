@@ -64,6 +64,7 @@ TEST(PipeWriter, AReaderThatGoesAwayIsAFailedWrite)
             pipewriter_submit(w);
     }
     EXPECT_TRUE(refused);
+    EXPECT_EQ(pipewriter_error(w), EPIPE);
     EXPECT_EQ(pipewriter_finish(w), EPIPE);
     close(fds[1]);
     sigaction(SIGPIPE, &old, nullptr);
