@@ -27,23 +27,6 @@ struct PipeWriter {
 namespace
 {
 
-// Writes all the bytes; the errno of the failure, or 0. A frame is never cut short,
-// so that the reader gets whole frames to the end even after Ctrl-C.
-int write_all(int fd, const uint8_t *bytes, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 void run(PipeWriter *w)
 {
     std::unique_lock<std::mutex> held(w->lock);
@@ -53,7 +36,7 @@ void run(PipeWriter *w)
             return; // stopping, and all is written
         const std::vector<uint8_t> &frame = w->buffers[w->written % w->buffers.size()];
         held.unlock();
-        const int error = write_all(w->fd, frame.data(), frame.size());
+        const int error = pipewriter_write_all(w->fd, frame.data(), frame.size());
         held.lock();
         ++w->written;
         if (error) {
@@ -67,6 +50,22 @@ void run(PipeWriter *w)
 }
 
 } // namespace
+
+int pipewriter_write_all(int fd, const void *data, size_t size)
+{
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
 
 PipeWriter *pipewriter_start(int fd, size_t frame_size, int32_t depth, const uint8_t *initial)
 {

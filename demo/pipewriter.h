@@ -27,6 +27,11 @@ int pipewriter_error(PipeWriter *writer);
 /* Hands the buffer from pipewriter_buffer over to be written whole. */
 void pipewriter_submit(PipeWriter *writer);
 
+/* Writes all size bytes to fd, going on after a signal; 0, or the errno of the
+ * write that failed. The writer's thread writes each frame with it, so that a
+ * frame is never cut short and the reader gets whole frames to the end. */
+int pipewriter_write_all(int fd, const void *data, size_t size);
+
 /* Writes what was handed over, stops the thread and frees the writer. Returns 0,
  * or the errno of the first write that failed (nothing after it is written). */
 int pipewriter_finish(PipeWriter *writer);

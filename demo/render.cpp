@@ -155,24 +155,6 @@ std::string failed_because(const std::string &what)
     return what + ": " + std::strerror(errno);
 }
 
-// Writes all the bytes; false with errno set when a write fails. A frame is never
-// cut short, so that ffmpeg reads whole frames to the end even after Ctrl-C.
-bool write_all(int fd, const void *data, size_t size)
-{
-    const auto *bytes = static_cast<const uint8_t *>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 size_t canvas_pixels(const RenderJob &job)
 {
     return static_cast<size_t>(job.canvas.width) * job.canvas.height;
@@ -248,7 +230,8 @@ bool open_y4m(RenderJob &job)
     char header[128];
     const size_t length =
         y4m_header(header, sizeof header, job.canvas.width, job.canvas.height, frame_rate);
-    if (!write_all(job.fd, header, length)) {
+    errno = pipewriter_write_all(job.fd, header, length);
+    if (errno) {
         job.failure = failed_because("cannot write " + job.out);
         return false;
     }
