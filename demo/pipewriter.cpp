@@ -13,6 +13,7 @@
 
 struct PipeWriter {
     int fd = -1;
+    const volatile sig_atomic_t *stop = nullptr;
     std::vector<std::vector<uint8_t>> buffers;
     // A ring: buffers [written, filled) wait for the thread; the producer fills `filled`
     // once it is free, i.e. fewer than all buffers wait.
@@ -36,7 +37,7 @@ void run(PipeWriter *w)
             return; // stopping, and all is written
         const std::vector<uint8_t> &frame = w->buffers[w->written % w->buffers.size()];
         held.unlock();
-        const int error = pipewriter_write_all(w->fd, frame.data(), frame.size());
+        const int error = pipewriter_write_all(w->fd, frame.data(), frame.size(), w->stop);
         held.lock();
         ++w->written;
         if (error) {
@@ -51,10 +52,13 @@ void run(PipeWriter *w)
 
 } // namespace
 
-int pipewriter_write_all(int fd, const void *data, size_t size)
+int pipewriter_write_all(int fd, const void *data, size_t size, const volatile sig_atomic_t *stop)
 {
     const auto *bytes = static_cast<const uint8_t *>(data);
     while (size > 0) {
+        // A signal may also end a write part way, with no error.
+        if (stop && *stop)
+            return EINTR;
         const ssize_t n = write(fd, bytes, size);
         if (n < 0) {
             if (errno == EINTR)
@@ -67,13 +71,15 @@ int pipewriter_write_all(int fd, const void *data, size_t size)
     return 0;
 }
 
-PipeWriter *pipewriter_start(int fd, size_t frame_size, int32_t depth, const uint8_t *initial)
+PipeWriter *pipewriter_start(int fd, size_t frame_size, int32_t depth, const uint8_t *initial,
+                             const volatile sig_atomic_t *stop)
 {
     if (depth < 1)
         return nullptr;
     try {
         auto *w = new PipeWriter;
         w->fd = fd;
+        w->stop = stop;
         w->buffers.assign(static_cast<size_t>(depth), std::vector<uint8_t>(frame_size));
         if (initial)
             for (std::vector<uint8_t> &b : w->buffers)

@@ -26,7 +26,7 @@ TEST(PipeWriter, WritesEveryFrameInOrderWhileTheProgramGoesOn)
         while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
             got.insert(got.end(), chunk, chunk + n);
     });
-    PipeWriter *w = pipewriter_start(fds[1], frame_size, 3, border.data());
+    PipeWriter *w = pipewriter_start(fds[1], frame_size, 3, border.data(), nullptr);
     ASSERT_NE(w, nullptr);
     for (int f = 0; f < frames; ++f) {
         uint8_t *buffer = pipewriter_buffer(w);
@@ -53,7 +53,7 @@ TEST(PipeWriter, AReaderThatGoesAwayIsAFailedWrite)
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
     close(fds[0]);
-    PipeWriter *w = pipewriter_start(fds[1], 1000, 2, nullptr);
+    PipeWriter *w = pipewriter_start(fds[1], 1000, 2, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     // The failure shows at the latest when a buffer is next asked for after it.
     bool refused = false;
