@@ -1,6 +1,7 @@
 #include "render.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -118,6 +119,7 @@ struct RenderJob {
     pid_t ffmpeg = -1;            // the encoder, while it runs (also its process group)
     int ffmpeg_errors = -1;       // what ffmpeg says on its standard error
     PipeWriter *writer = nullptr; // writes the frames to fd while the next ones are made
+    sigset_t signals_before;      // this thread's signal mask before the writer started
     Canvas canvas = {};           // the picture written: the frame enlarged on it
     int32_t total = 0;
     int32_t done = 0;              // frames written whole
@@ -190,9 +192,19 @@ bool start_writer(RenderJob &job, const std::vector<uint8_t> &blank)
     constexpr size_t budget = size_t{256} << 20;
     const auto depth = static_cast<int32_t>(std::clamp<size_t>(budget / blank.size(), 2, 8));
     job.writer = pipewriter_start(job.fd, blank.size(), depth, blank.data(), &stopped_by);
-    if (!job.writer)
+    if (!job.writer) {
         job.failure = "not enough memory for the frames of " + job.out;
-    return job.writer != nullptr;
+        return false;
+    }
+    // From here the stop signals reach the writer's thread alone: a write that waits
+    // for a reader that does not read (a stopped ffmpeg, a pipe nobody reads) then ends
+    // at once, and this thread, waiting for a buffer, learns of it from the writer.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int number : stop_signals)
+        sigaddset(&stops, number);
+    pthread_sigmask(SIG_BLOCK, &stops, &job.signals_before);
+    return true;
 }
 
 // Why writing the frames failed, from the errno of the write.
@@ -785,6 +797,7 @@ void close_output(RenderJob &job)
     if (job.writer) {
         const int error = pipewriter_finish(job.writer);
         job.writer = nullptr;
+        pthread_sigmask(SIG_SETMASK, &job.signals_before, nullptr);
         if (error && job.failure.empty() && !stopped_by)
             job.failure = write_failure(job, error);
     }
