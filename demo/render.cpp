@@ -499,7 +499,7 @@ const Output outputs[] = {
      &yuv420_route,
      nullptr,
      nullptr,
-     {"-c:v", "libx264", "-preset", "superfast", "-crf", "16", "-movflags", "+faststart"},
+     {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-movflags", "+faststart"},
      &bt709_tags,
      &yuv420_input,
      "mp4",
