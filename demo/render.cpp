@@ -240,9 +240,18 @@ void convert_frame(RenderJob &job, const uint32_t *pixels,
 }
 
 // Makes an empty file beside `name` under a name no file has, for the output to be
-// written there; its descriptor, or -1 with errno set.
+// written there; its descriptor, or -1 with errno set. A device or a FIFO already
+// named (/dev/null, a pipe to a player) is written in place: it holds no earlier
+// output to keep, and a file renamed over it would take its place.
 int create_part(RenderJob &job, const std::string &name)
 {
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        const int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0)
+            job.parts.push_back({name, name});
+        return fd;
+    }
     const size_t slash = name.rfind('/') + 1; // 0 when there is none
     const std::string stem =
         name.substr(0, slash) + "." + name.substr(slash) + ".kelp6000-" + std::to_string(getpid());
@@ -264,6 +273,8 @@ int create_part(RenderJob &job, const std::string &name)
 bool publish(const Part &part, bool force)
 {
     const char *temporary = part.temporary.c_str(), *name = part.name.c_str();
+    if (part.temporary == part.name)
+        return true; // written in place
     if (force)
         return rename(temporary, name) == 0;
     if (link(temporary, name) == 0) {
@@ -835,7 +846,7 @@ bool publish_parts(RenderJob &job)
 void remove_parts(const RenderJob &job)
 {
     for (const Part &part : job.parts)
-        if (!part.temporary.empty())
+        if (!part.temporary.empty() && part.temporary != part.name)
             unlink(part.temporary.c_str());
 }
 

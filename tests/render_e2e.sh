@@ -165,6 +165,14 @@ echo "existing output: $(cat err.txt)"
 expect 0 --render kept.y4m --frames 2 --force
 [ "$(stat -c %s kept.y4m)" = $((56 + 2 * (6 + 3 * 65536))) ] || fail "--force: kept.y4m not rewritten"
 
+# A FIFO named as the output is written in place, not replaced by a file.
+mkfifo player.y4m
+cat player.y4m >played.y4m &
+expect 0 --render player.y4m --frames 2 --force
+wait
+[ -p player.y4m ] || fail "a FIFO as the output was replaced"
+[ "$(stat -c %s played.y4m)" = $((56 + 2 * (6 + 3 * 65536))) ] || fail "a FIFO as the output: not written through"
+
 # gone PID SECONDS: true once the process has ended, waiting at most that long.
 gone() {
     for _ in $(seq $(($2 * 20))); do
