@@ -15,6 +15,8 @@ typedef struct Options {
     uint8_t overlay; /* --overlay: the frame-rate display on from the start */
     uint8_t force;   /* --force: an existing OUT is overwritten */
     uint8_t music;   /* --music: the soundtrack in the window, or in the video rendered */
+    int32_t width;   /* --size WxH: the render's picture, the frame enlarged and centred */
+    int32_t height;  /* in it; both 0 when not given */
 } Options;
 
 /* Reads the command line in the manner of getopt_long ("--opt VALUE" or
