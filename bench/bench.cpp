@@ -608,7 +608,7 @@ void BM_render_cycle_y4m(benchmark::State &state)
 // against real time.
 void BM_synth_cycle(benchmark::State &state)
 {
-    Synth *synth = music_create_synth();
+    Synth *synth = soundtrack_create_synth();
     if (!synth) {
         state.SkipWithError(synth_reason());
         return;

@@ -6,6 +6,7 @@
 
 #include "sample.h"
 #include "sdlsnd.h"
+#include "soundtrack.h"
 
 uint8_t music_on = 0;
 
@@ -22,7 +23,6 @@ constexpr int32_t device_buffer = 1024;
 // the queue ever holds, with the one being played.
 constexpr int32_t block_count = 8;
 
-Synth *synth = nullptr;
 SoundOutput *output = nullptr;
 bool tried = false; // the device was asked for (and, when output is null, refused)
 Sample *blocks[block_count] = {};
@@ -66,32 +66,12 @@ bool start()
 
 } // namespace
 
-Synth *music_create_synth(void)
-{
-    int32_t frames[SYNTH_MAX_SCENES];
-    const int32_t count = demo_scene_count();
-    for (int32_t scene = 0; scene < count && scene < SYNTH_MAX_SCENES; ++scene)
-        frames[scene] = demo_scene_frames(scene);
-    return synth_create(&score_kelp6000, frames, count, DEMO_FADE_STEPS);
-}
-
-int32_t music_samples(const DemoCycle *before, DemoStepKind kind, int16_t *out)
-{
-    if (!before || !out || kind == DEMO_STEP_END || (!synth && !(synth = music_create_synth())))
-        return 0;
-    if (kind == DEMO_STEP_FRAME)
-        return synth_render_picture(synth, before->scene, before->done, -1, out);
-    // A fade step: the fade's next one, or its first when the step began it.
-    const bool fading = before->stage == DEMO_FADING || before->stage == DEMO_CLOSING;
-    return synth_render_fade(synth, fading ? before->done : 0, out);
-}
-
 void music_picture(const DemoCycle *before, DemoStepKind kind)
 {
     if (!before || kind == DEMO_STEP_END || (tried && !output) || (!tried && !start()))
         return;
     int16_t samples[SYNTH_FRAME_SAMPLES];
-    if (!music_samples(before, kind, samples))
+    if (!soundtrack_samples(before, kind, samples))
         return;
     // A device that stops taking sound (half a second with the queue full) only
     // loses pictures' sound, and the demo goes on.
@@ -120,8 +100,7 @@ void music_stop(void)
             SDL_Delay(1);
         sdlsnd_close(&output);
     }
-    if (synth)
-        synth_destroy(&synth);
+    soundtrack_reset();
     for (Sample *&block : blocks)
         if (block)
             sample_destroy(&block);

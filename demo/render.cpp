@@ -25,11 +25,11 @@
 #include "fps.h"
 #include "gifframe.h"
 #include "img.h"
-#include "music.h"
 #include "pipewriter.h"
 #include "sam.h"
 #include "sample.h"
 #include "sdldpy.h"
+#include "soundtrack.h"
 #include "y4m.h"
 
 extern char **environ;
@@ -395,7 +395,7 @@ bool write_soundtrack(RenderJob &job, const std::string &path)
         return false;
     }
     const auto values = static_cast<int32_t>(int64_t(job.total) * SYNTH_FRAME_SAMPLES);
-    Synth *synth = music_create_synth();
+    Synth *synth = soundtrack_create_synth();
     std::vector<int16_t> samples(static_cast<size_t>(values));
     SampleFile *file = sam_create();
     if (file)

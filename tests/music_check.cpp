@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "demo.h"
-#include "music.h"
+#include "soundtrack.h"
 
 namespace
 {
@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     while (std::fread(pair, 1, 2, in) == 2)
         played.values.push_back(static_cast<int16_t>(pair[0] | (pair[1] << 8)));
     std::fclose(in);
-    Synth *synth = music_create_synth();
+    Synth *synth = soundtrack_create_synth();
     if (!synth)
         return fail(played, "no synthesiser");
 

@@ -2,9 +2,9 @@
 // measure it: ffmpeg's loudness meter (EBU R 128, true peak) and its
 // statistics, on a WAV file the library writes.
 #include "demo.h"
-#include "music.h"
 #include "sam.h"
 #include "sample.h"
+#include "soundtrack.h"
 #include "sox_fixture.h"
 #include "synth.h"
 
@@ -29,7 +29,7 @@ const Cycle &cycle()
 {
     static Cycle made = [] {
         Cycle c;
-        Synth *synth = music_create_synth();
+        Synth *synth = soundtrack_create_synth();
         EXPECT_NE(synth, nullptr) << synth_reason();
         const auto frames = static_cast<int32_t>(synth_cycle_frames(synth));
         c.samples.resize(size_t(frames) * SYNTH_FRAME_SAMPLES);

@@ -7,7 +7,7 @@
 
 #include "demo.h"
 #include "fps.h"
-#include "music.h"
+#include "soundtrack.h"
 #include "stepclock.h"
 
 namespace
@@ -50,7 +50,7 @@ void run_due_steps()
             return;
         }
         int16_t samples[SYNTH_FRAME_SAMPLES];
-        if (music_samples(&before, kind, samples))
+        if (soundtrack_samples(&before, kind, samples))
             tell_sound(samples, SYNTH_FRAME_SAMPLES);
         tell_step(kind == DEMO_STEP_FRAME, fps_frames, emscripten_get_now() - start, cycle.scene,
                   overlay_flags, background_mode);
@@ -77,7 +77,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelp_start(void)
     // A new run: options, capture and the frame count as at the first start; the
     // music starts afresh with it.
     demo_reset();
-    music_stop();
+    soundtrack_reset();
     demo_cycle_begin(&cycle);
     stepclock_restart(&step_clock);
     emscripten_set_main_loop(run_due_steps, 0, 0);

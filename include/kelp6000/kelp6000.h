@@ -24,6 +24,7 @@
 #include "sdlkbd.h"
 #include "sdlsnd.h"
 #include "sine.h"
+#include "soundtrack.h"
 #include "stub.h"
 #include "synth.h"
 #include "vec2d.h"
