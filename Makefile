@@ -179,8 +179,8 @@ test-valgrind:
 	    ../kelp6000_tests --gtest_filter='$(VALGRIND_TESTS)'
 
 # ThreadSanitizer over the tests where a second thread runs: the sound output's audio
-# callback shares the play queue with the caller.
-TSAN_TESTS ?= SdlsndDevice.*
+# callback shares the play queue with the caller, and the refusal reasons are per thread.
+TSAN_TESTS ?= SdlsndDevice.*:Reason.*
 test-tsan:
 	$(call configure,$(TSANBUILD),Debug,-DKELP_TSAN=ON $(SANITIZER_FLAGS))
 	cmake --build $(TSANBUILD) -j $(JOBS) --target kelp6000_tsan_tests

@@ -1,5 +1,7 @@
 #include "sdlsnd.h"
 
+#include "reason.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -33,11 +35,13 @@ void sdlsnd_error(void)
 SoundOutput *sdlsnd_open(void)
 {
     if (SDL_Init(0xFFFF) != 0) {
+        reason_set("sdlsnd_open: %s", SDL_GetError());
         sdlsnd_error();
         return nullptr;
     }
     auto *out = static_cast<SoundOutput *>(std::calloc(1, sizeof(SoundOutput)));
     if (!out) {
+        reason_set("sdlsnd_open: out of memory");
         sdlsnd_error();
         return nullptr;
     }
@@ -61,6 +65,7 @@ SoundOutput *sdlsnd_open(void)
         if (out->queue)
             array_ref_destroy(&out->queue);
         std::free(out);
+        reason_set("sdlsnd_open: %s", SDL_GetError());
         sdlsnd_error();
         return nullptr;
     }
@@ -71,6 +76,7 @@ SoundOutput *sdlsnd_open(void)
 void sdlsnd_enqueue(SoundOutput *out, Sample *sample)
 {
     if (!out || !sample) {
+        reason_set("sdlsnd_enqueue: %s", !out ? "no sound output" : "no sample");
         sdlsnd_error();
         return;
     }
@@ -85,6 +91,10 @@ void sdlsnd_enqueue(SoundOutput *out, Sample *sample)
 void sdlsnd_callback(SoundOutput *out, uint8_t *buffer, int32_t length)
 {
     if (!out || !buffer || length <= 0 || !out->queue || out->queue->count == 0) {
+        reason_set("sdlsnd_callback: %s", !out || !out->queue ? "no sound output"
+                                          : !buffer           ? "no buffer"
+                                          : length <= 0       ? "no length"
+                                                              : "nothing queued");
         sdlsnd_error();
         return;
     }
@@ -114,6 +124,7 @@ void sdlsnd_callback(SoundOutput *out, uint8_t *buffer, int32_t length)
 void sdlsnd_close(SoundOutput **out)
 {
     if (!out || !*out) {
+        reason_set("sdlsnd_close: no sound output");
         sdlsnd_error();
         return;
     }

@@ -37,6 +37,8 @@ extern int32_t sdldpy_zoom;       /* the factor the open window enlarges by; 1 w
  * draws into it and hands it over: width x height pixels 0x00RRGGBB, rows
  * packed. Null (the default): a window. */
 extern void (*sdldpy_sink)(const uint32_t *pixels, int32_t width, int32_t height);
+/* The window's title, "KELP6000" unless sdldpy_set_title changed it. */
+extern char sdldpy_title[64];
 /* Set to 1 to have refused calls print "SDLDPY error". */
 extern uint8_t sdldpy_verbose;
 
@@ -51,6 +53,9 @@ Display *sdldpy_check(Display *d);
 int sdldpy_same(Display *a, Display *b);
 const char *sdldpy_name(Display *d);
 void sdldpy_destroy(Display **d);
+/* Sets the window's title (cut to 63 bytes), at once when a window is open and for every
+ * window opened later. A null title is refused. */
+void sdldpy_set_title(const char *title);
 
 #ifdef __cplusplus
 }

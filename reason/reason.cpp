@@ -1,0 +1,46 @@
+#include "reason.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+// One text per thread: a refusal on one thread must not show up as the
+// reason for another thread's call.
+thread_local char reason_text[REASON_MAX_LENGTH];
+
+} // namespace
+
+const char *reason_get(void)
+{
+    return reason_text;
+}
+
+void reason_set(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(reason_text, sizeof reason_text, format, args);
+    va_end(args);
+}
+
+void reason_prefix(const char *format, ...)
+{
+    char cause[REASON_MAX_LENGTH];
+    std::memcpy(cause, reason_text, sizeof cause);
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(reason_text, sizeof reason_text, format, args);
+    va_end(args);
+    // Whatever does not fit is cut from the end, the cause first.
+    const size_t at = written < 0 ? 0 : std::min(static_cast<size_t>(written), sizeof cause - 1);
+    std::snprintf(reason_text + at, sizeof reason_text - at, ": %s", cause);
+}
+
+void reason_clear(void)
+{
+    reason_text[0] = '\0';
+}
