@@ -779,13 +779,14 @@ char *img_to_text(const Image *img)
         return empty;
     }
     // Offsets into the text are int-sized, as img_strfind's results are.
-    const uint64_t size = n * 12 + n / 3 + 29;
-    if (size > INT32_MAX) {
+    const uint64_t wanted = n * 12 + n / 3 + 29;
+    if (wanted > INT32_MAX) {
         reason_set("img_to_text: %dx%d pixels take more than 2 GiB of text", img->width,
                    img->height);
         img_error();
         return nullptr;
     }
+    const auto size = static_cast<size_t>(wanted);
     char *text = static_cast<char *>(std::calloc(size, 1));
     if (!text) {
         reason_set("img_to_text: out of memory");
