@@ -13,6 +13,12 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+/* KELP6000_PREFIX_NAMES: see kelp6000.h. */
+#ifdef KELP6000_PREFIX_NAMES
+#define Display KelpDisplay
+#define Cursor KelpCursor
+#define Font KelpFont
+#endif
 
 /* Options, changed only by the keys. */
 extern uint8_t overlay_flags;   /* bit 0: frame-rate overlay ("8"); bit 1: "9" */
@@ -105,6 +111,11 @@ void demo_sinebars_setup(void);
 void demo_sinebars_frame(void);
 void demo_credits_frame(int32_t phase);
 
+#ifdef KELP6000_PREFIX_NAMES
+#undef Display
+#undef Cursor
+#undef Font
+#endif
 #ifdef __cplusplus
 }
 #endif

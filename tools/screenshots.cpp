@@ -3,6 +3,7 @@
 // right ticks, and the clock runs a steady 50 frames per second without waiting.
 //
 // Usage: kelp6000-screenshots TICK[:8] ...   (":8" turns the overlay on for that shot)
+#include "demo.h"
 #include "kelp6000.h"
 
 #include <SDL.h>
