@@ -17,11 +17,17 @@ extern "C" {
 /** A sine-wave distortion layer: each row (distx) or column (disty) of a source
  * picture is drawn shifted by a sine wave. Write the fields after creation. */
 typedef struct Distortion {
-    int32_t x; /**< distx: pixels added to every row's shift; disty: target column of source column 0. */
-    int32_t y; /**< distx: target row of source row 0; disty: pixels added to every column's shift. */
-    Cursor wave; /**< Walks the sine table: wave.step per row or column (default 16), wave.phase_step per frame (default 1), period 1024. */
-    int32_t amplitude; /**< Shift in pixels = (sine value x amplitude) >> 16, so at most about amplitude / 2 (default 16). */
-    Image *source;     /**< The picture drawn; not owned: free it yourself after the distortion. */
+    /** distx: pixels added to every row's shift; disty: target column of source column 0. */
+    int32_t x;
+    /** distx: target row of source row 0; disty: pixels added to every column's shift. */
+    int32_t y;
+    /** Walks the sine table: wave.step per row or column (default 16), wave.phase_step per frame
+     * (default 1), period 1024. */
+    Cursor wave;
+    /** Shift in pixels = (sine value x amplitude) >> 16, so at most about amplitude / 2 (default
+     * 16). */
+    int32_t amplitude;
+    Image *source; /**< The picture drawn; not owned: free it yourself after the distortion. */
 } Distortion;
 
 /** A new distortion: x = y = 0, amplitude 16, wave period 1024, step 16, phase_step 1,

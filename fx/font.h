@@ -17,7 +17,8 @@ extern "C" {
  * sheet read as one long strip of cell-high rows (a 256 x 256 sheet of 16 x 16 cells
  * holds codes 0 to 255, 16 a row). Black sheet pixels are transparent. */
 typedef struct Font {
-    int32_t glyph_width;  /**< Cell width in pixels, also the advance to the next character (default 6). */
+    /** Cell width in pixels, also the advance to the next character (default 6). */
+    int32_t glyph_width;
     int32_t glyph_height; /**< Cell height in pixels (default 6). */
     Image *sheet;         /**< The cells; owned: font_destroy frees it. Null until you set one. */
 } Font;

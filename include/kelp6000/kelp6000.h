@@ -1,4 +1,5 @@
-/* KELP6000: the library for making effects of one's own. Every public record,
+/** @file kelp6000.h
+ * KELP6000: the library for making effects of one's own. Every public record,
  * operation, module variable and built-in asset of the library: pictures (img.h),
  * effects (cursor.h, raster.h, font.h, vec2d.h, distx.h, disty.h, scaltorr.h), the
  * window, keyboard and frame pacer (sdldpy.h, sdlkbd.h, fps.h), sound (sample.h,
