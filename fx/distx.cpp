@@ -78,8 +78,11 @@ void distx_apply(Distortion *dist, Image *target)
 
 void distx_advance(Distortion *dist)
 {
-    if (dist)
-        cursor_advance(&dist->wave);
+    if (!dist) {
+        reason_set("distx_advance: no distortion");
+        return;
+    }
+    cursor_advance(&dist->wave);
 }
 
 int distx_equal(const Distortion *a, const Distortion *b)

@@ -136,8 +136,13 @@ void disty_apply(Distortion *dist, Image *target)
     }
 }
 
+// The two directions share their record's handling; a refusal names the one called.
 void disty_advance(Distortion *dist)
 {
+    if (!dist) {
+        reason_set("disty_advance: no distortion");
+        return;
+    }
     distx_advance(dist);
 }
 
@@ -148,5 +153,9 @@ int disty_equal(const Distortion *a, const Distortion *b)
 
 void disty_destroy(Distortion **dist)
 {
+    if (!dist || !*dist) {
+        reason_set("disty_destroy: no distortion");
+        return;
+    }
     distx_destroy(dist);
 }

@@ -13,7 +13,10 @@ namespace
 
 Vec2D *vec2d_create(void)
 {
-    return static_cast<Vec2D *>(std::calloc(1, sizeof(Vec2D)));
+    auto *vec = static_cast<Vec2D *>(std::calloc(1, sizeof(Vec2D)));
+    if (!vec)
+        reason_set("vec2d_create: out of memory");
+    return vec;
 }
 
 Vec2D *vec2d_clone(const Vec2D *src)
