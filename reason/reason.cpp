@@ -12,6 +12,15 @@ namespace
 // reason for another thread's call.
 thread_local char reason_text[REASON_MAX_LENGTH];
 
+// Adds text to the end of the reason, cutting what does not fit.
+void append(const char *text)
+{
+    const size_t at = std::strlen(reason_text);
+    const size_t n = std::min(std::strlen(text), sizeof reason_text - 1 - at);
+    std::memcpy(reason_text + at, text, n);
+    reason_text[at + n] = '\0';
+}
+
 } // namespace
 
 const char *reason_get(void)
@@ -33,11 +42,11 @@ void reason_prefix(const char *format, ...)
     std::memcpy(cause, reason_text, sizeof cause);
     va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(reason_text, sizeof reason_text, format, args);
+    std::vsnprintf(reason_text, sizeof reason_text, format, args);
     va_end(args);
     // Whatever does not fit is cut from the end, the cause first.
-    const size_t at = written < 0 ? 0 : std::min(static_cast<size_t>(written), sizeof cause - 1);
-    std::snprintf(reason_text + at, sizeof reason_text - at, ": %s", cause);
+    append(": ");
+    append(cause);
 }
 
 void reason_clear(void)
