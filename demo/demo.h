@@ -64,6 +64,27 @@ extern Font *text_font; /**< Blue tiles for the credits. */
  * the exit status: 1 after a quit, 2 when no window could be opened. */
 int demo_main(void);
 
+/* The scene cycle, as the demo's scene table gives it. Scenes are numbered from 0
+ * in the order they run; ticks (scene frames, counted by fps_frames) from 1 at the
+ * first scene's first frame. Each scene opens with a fade of DEMO_FADE_STEPS
+ * pictures that counts no tick; the renderer writes those as video frames too. */
+/** The pictures of the fade that opens each scene. */
+#define DEMO_FADE_STEPS 32
+/** The scenes in the cycle. */
+int32_t demo_scene_count(void);
+/** The scene's name: "bars", "sinebars", "credits"; null past the end. */
+const char *demo_scene_name(int32_t scene);
+/** The scene's length in ticks; 0 past the end. */
+int32_t demo_scene_frames(int32_t scene);
+/** The scene's first tick in the first cycle; for demo_scene_count(), the next cycle's. */
+int32_t demo_scene_first_tick(int32_t scene);
+/** The video frame (from 1) of the first fade step of the scene. */
+int32_t demo_scene_first_frame(int32_t scene);
+/** The ticks of one cycle. */
+int32_t demo_cycle_ticks(void);
+/** The video frames of one cycle: its ticks and every fade. */
+int32_t demo_cycle_frames(void);
+
 /** The demo's life as a sequence of steps, shared by the blocking program and
  * the browser, which runs one step per frame period: start-up, then for each
  * scene in turn its fade (32 steps), its set-up and frames, its clean-up; after
@@ -80,7 +101,7 @@ typedef enum DemoStage {
 /** Where the demo's life stands, for demo_cycle_step. */
 typedef struct DemoCycle {
     DemoStage stage; /**< The current stage. */
-    int32_t scene;   /**< 0 bars, 1 sine bars, 2 credits. */
+    int32_t scene;   /**< As numbered by demo_scene_name. */
     int32_t done;    /**< Fade steps or frames of the stage shown so far. */
     int status;      /**< The exit status: 1 after a quit, 2 when no window could be opened. */
 } DemoCycle;

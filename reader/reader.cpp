@@ -47,34 +47,57 @@ FileBytes::~FileBytes()
     std::free(data);
 }
 
-bool reader_load_path(const char *path, FileBytes &file)
+namespace
+{
+
+// The regular file at path opened for reading, or null for anything else (the
+// reason says why).
+FILE *open_regular_file(const char *path)
 {
     struct stat st {
     };
     if (!path) {
         reason_set("no file name");
-        return false;
+        return nullptr;
     }
     if (::stat(path, &st) != 0) {
         reason_set("%s", std::strerror(errno));
-        return false;
+        return nullptr;
     }
     if (!S_ISREG(st.st_mode)) {
         reason_set("not a regular file");
-        return false;
+        return nullptr;
     }
     if (static_cast<uint64_t>(st.st_size) >= reader_max_file_size) {
         reason_set("larger than %zu bytes", reader_max_file_size - 1);
-        return false;
+        return nullptr;
     }
     FILE *stream = std::fopen(path, "rb");
-    if (!stream) {
+    if (!stream)
         reason_set("%s", std::strerror(errno));
+    return stream;
+}
+
+} // namespace
+
+bool reader_load_path(const char *path, FileBytes &file)
+{
+    FILE *stream = open_regular_file(path);
+    if (!stream)
         return false;
-    }
     const bool ok = reader_load_stream(stream, file);
     std::fclose(stream);
     return ok;
+}
+
+size_t reader_load_head(const char *path, uint8_t *head, size_t n)
+{
+    FILE *stream = open_regular_file(path);
+    if (!stream)
+        return 0;
+    const size_t got = std::fread(head, 1, n, stream);
+    std::fclose(stream);
+    return got;
 }
 
 bool reader_load_stream(FILE *stream, FileBytes &file)
