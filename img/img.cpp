@@ -5,7 +5,9 @@
 #include "reason.h"
 #include "sine.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -695,24 +697,13 @@ KELP_SIMD_DISPATCH void img_fade(Image *img, int32_t amount)
         bytes[k + j] = fade(bytes[k + j], sub[j]);
 }
 
-int img_write_ppm(const Image *img, const char *path)
+namespace
 {
-    if (!img || !img->pixels || !path || img->width <= 0 || img->height <= 0) {
-        if (!img || !img->pixels || !path)
-            reason_set("img_write_ppm: %s", !img    ? "no image"
-                                            : !path ? "no file name"
-                                                    : "the image has no pixels");
-        else
-            reason_set("img_write_ppm: %s: size %dx%d is empty", path, img->width, img->height);
-        img_error();
-        return 0;
-    }
-    FILE *f = std::fopen(path, "wb");
-    if (!f) {
-        reason_set("img_write_ppm: %s: %s", path, std::strerror(errno));
-        img_error();
-        return 0;
-    }
+
+// Writes the picture to an open file and closes it; on any failure a regular
+// file is removed (never a device), and the result is 0. op names the writer.
+int write_ppm_file(const Image *img, FILE *f, const char *path, const char *op)
+{
     // Only a regular file of ours may be removed after a failed write, never a device.
     struct stat st;
     const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
@@ -735,13 +726,68 @@ int img_write_ppm(const Image *img, const char *path)
     // A full disk may only show when the buffer is flushed at close.
     ok = std::fclose(f) == 0 && ok;
     if (!ok) {
-        reason_set("img_write_ppm: %s: %s", path, std::strerror(errno));
+        reason_set("%s: %s: %s", op, path, std::strerror(errno));
         if (regular)
             std::remove(path);
         img_error();
         return 0;
     }
     return 1;
+}
+
+bool can_write(const Image *img, const char *path, const char *op)
+{
+    if (!img || !img->pixels || !path) {
+        reason_set("%s: %s", op,
+                   !img    ? "no image"
+                   : !path ? "no file name"
+                           : "the image has no pixels");
+        img_error();
+        return false;
+    }
+    if (img->width <= 0 || img->height <= 0) {
+        reason_set("%s: %s: size %dx%d is empty", op, path, img->width, img->height);
+        img_error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int img_write_ppm(const Image *img, const char *path)
+{
+    if (!can_write(img, path, "img_write_ppm"))
+        return 0;
+    FILE *f = std::fopen(path, "wb");
+    if (!f) {
+        reason_set("img_write_ppm: %s: %s", path, std::strerror(errno));
+        img_error();
+        return 0;
+    }
+    return write_ppm_file(img, f, path, "img_write_ppm");
+}
+
+int img_write_ppm_new(const Image *img, const char *path)
+{
+    if (!can_write(img, path, "img_write_ppm_new"))
+        return 0;
+    // O_EXCL refuses any name that exists, a symbolic link too (dangling or
+    // not), so neither an earlier file nor a link's target is ever written.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    FILE *f = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!f) {
+        const int reason = errno;
+        if (fd >= 0) {
+            close(fd);
+            unlink(path);
+        }
+        reason_set("img_write_ppm_new: %s: %s", path, std::strerror(reason));
+        img_error();
+        errno = reason;
+        return 0;
+    }
+    return write_ppm_file(img, f, path, "img_write_ppm_new");
 }
 
 Image *img_parse_ppm(const void *data)

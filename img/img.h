@@ -54,6 +54,9 @@ void img_fade(Image *img, int32_t amount);
  * (no pixels, an empty image, no path) or any write error, in which case the incomplete
  * file is removed. */
 int img_write_ppm(const Image *img, const char *path);
+/** As img_write_ppm, but only as a new file: a path that exists, a symbolic
+ * link among them, is left as it is and refused (0, errno EEXIST). */
+int img_write_ppm_new(const Image *img, const char *path);
 
 /** Decodes a PNM picture (P1 to P6) from memory. The data is trusted to hold a complete
  * picture, so it is for built-in data only: use img_parse_ppm_bounded for anything else.

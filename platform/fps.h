@@ -32,6 +32,9 @@ int32_t fps_tick(void);
  * the period less the frame's time (never below 0) and whole milliseconds of it are
  * slept. fps_tick then fps_wait once a frame holds fps_target frames a second. */
 void fps_wait(void);
+/** Every counter and the credit back to 0, as at program start, for a run that
+ * starts afresh; the target, the clock and the sleep stay. */
+void fps_reset(void);
 /** SDL_GetTicks() x 1000, wrapping at 2^32: a millisecond clock in microseconds. */
 uint32_t fps_now_us(void);
 /** Sleeps one frame period of fps_target (whole milliseconds, through fps_delay)

@@ -28,13 +28,15 @@ extern struct SDL_Surface *sdldpy_surface; /**< From the last SDL_SetVideoMode, 
 /** SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_ANYFORMAT, set by sdldpy_create. */
 extern uint32_t sdldpy_video_flags;
 extern int sdldpy_double_buffered; /**< 1: presents end with SDL_Flip, 0: with SDL_UpdateRect. */
-/** Non-zero: every sdldpy_present also writes frame-%05d.ppm, numbered from 1. */
+/** Non-zero: every sdldpy_present also writes frame-%05d.ppm, numbered from 1, leaving a
+ * name that exists as it is. */
 extern uint8_t sdldpy_dump_frames;
 extern int32_t sdldpy_dump_count; /**< Frames dumped so far. */
 extern char sdldpy_dump_name[32]; /**< The name of the last frame dumped. */
 /** How frames are shown, read whenever the window opens: 1 to 8, the window is the
- * frame enlarged that many times, each frame pixel a block of one colour (other
- * values report and use 1). The frame (the record's width and height) keeps its size. */
+ * frame enlarged that many times, or by the largest factor whose window fits the
+ * screen, each frame pixel a block of one colour (other values report and use 1). The
+ * frame (the record's width and height) keeps its size. */
 extern int32_t sdldpy_scale;
 /** Non-zero when the window opens: full screen at the desktop's size, the frame
  * enlarged by the largest factor that fits (at most sdldpy_scale), centred on black,
