@@ -6,7 +6,10 @@
 // So every operation is timed call by call, and between its calls its anchor (memset or
 // memcpy of one image of the same size) is timed too; the ratio of the two medians, reported
 // as the counter x_anchor, compares them on the machine as it was at that moment.
+#include "demo.h"
 #include "kelp6000.h"
+#include "render.h"
+#include "y4m.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
