@@ -3,8 +3,9 @@
  * operation, module variable and built-in asset of the library: pictures (img.h),
  * effects (cursor.h, raster.h, font.h, vec2d.h, distx.h, disty.h, scaltorr.h), the
  * window, keyboard and frame pacer (sdldpy.h, sdlkbd.h, fps.h), sound (sample.h,
- * sam.h, sdlsnd.h; the synthesiser and its score, synth.h and score.h), the integer array (array.h), the sine table (sine.h), the demo's
- * built-in assets (assets.h) and the reason for the latest refusal (reason.h).
+ * sam.h, sdlsnd.h) and music (synth.h, score.h), the integer array (array.h), the
+ * sine table (sine.h), the demo's built-in assets (assets.h) and the reason for the
+ * latest refusal (reason.h).
  * Usable from C99 and C++.
  *
  * The demo program's own state and operations, for programs that drive the demo
