@@ -613,7 +613,7 @@ void BM_synth_cycle(benchmark::State &state)
 {
     Synth *synth = music_create_synth();
     if (!synth) {
-        state.SkipWithError(synth_reason());
+        state.SkipWithError(reason_get());
         return;
     }
     const auto frames = static_cast<int32_t>(synth_cycle_frames(synth));
