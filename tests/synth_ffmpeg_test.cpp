@@ -2,6 +2,7 @@
 // measure it: ffmpeg's loudness meter (EBU R 128, true peak) and its
 // statistics, on a WAV file the library writes.
 #include "demo.h"
+#include "reason.h"
 #include "sam.h"
 #include "sample.h"
 #include "soundtrack.h"
@@ -30,7 +31,7 @@ const Cycle &cycle()
     static Cycle made = [] {
         Cycle c;
         Synth *synth = soundtrack_create_synth();
-        EXPECT_NE(synth, nullptr) << synth_reason();
+        EXPECT_NE(synth, nullptr) << reason_get();
         const auto frames = static_cast<int32_t>(synth_cycle_frames(synth));
         c.samples.resize(size_t(frames) * SYNTH_FRAME_SAMPLES);
         EXPECT_EQ(synth_render_frames(synth, 0, frames, c.samples.data()), 1);
