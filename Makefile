@@ -39,9 +39,13 @@ DEB_TEST_PACKAGES := $(DEB_PACKAGES) lintian desktop-file-utils man-db file
 # chromium-driver through python3-selenium, tests it.
 WEB_PACKAGES := emscripten cmake make python3
 WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium
+# Windows: Debian's mingw-w64 (its -posix form has std::thread) builds, dpkg-source
+# unpacks SDL's source package, wine runs the programs and zip/unzip check the release.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev wine wine64 unzip
+WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) xvfb xdotool openbox imagemagick netpbm
 TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(RENDER_PACKAGES) \
                  $(CPU_PACKAGES) $(VALGRIND_PACKAGES) $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES) \
-                 $(ARM64_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
+                 $(ARM64_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(WINDOWS_TEST_PACKAGES)
 
 # Installs the packages of the list given that are missing.
 define need
@@ -61,7 +65,8 @@ endef
 SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
 .PHONY: build run check test test-unit test-cpus test-shared test-deb test-asan test-fuzz \
-        test-valgrind test-tsan test-arm64 test-web install uninstall deb arm64 web serve bench \
+        test-valgrind test-tsan test-arm64 test-web test-windows install uninstall deb arm64 web \
+        windows serve bench \
         bench-web fuzz fuzz-build soak screenshots preview art art-sheet clean
 
 # ---- The demo --------------------------------------------------------------------------
@@ -109,7 +114,7 @@ check:
 
 # Every step, in order; each is a target of its own below.
 TEST_STEPS := test-unit test-cpus test-shared test-deb test-asan test-fuzz test-valgrind test-tsan \
-              test-arm64 test-web
+              test-arm64 test-web test-windows
 test:
 	$(call need,$(TEST_PACKAGES))
 	@set -e; start=$$SECONDS; for step in $(TEST_STEPS); do echo "=== $$step"; from=$$SECONDS; \
@@ -214,6 +219,23 @@ test-arm64: arm64
 	(cd $$shots/arm64 && $(CURDIR)/$(ARMBUILD)/emulate $(CURDIR)/$(ARMBUILD)/kelp6000_screenshots $(SCREENSHOT_TICKS)); \
 	test -n "$$(ls $$shots/native)"; diff -r $$shots/native $$shots/arm64; \
 	echo "arm64 frames equal the native ones:" $$(ls $$shots/arm64)
+
+# ---- Windows --------------------------------------------------------------------------
+
+# `make windows`: kelp6000.exe, kelp6000-sound.exe and the release zip in $(WINBUILD),
+# cross-built with Debian's mingw-w64 against a static SDL built from Debian's source
+# package (made once, kept in the build tree). Programs built there run under wine in a
+# prefix of the build tree's own.
+WINBUILD := build-windows
+WINDOWS_TESTING ?= OFF
+windows:
+	$(call need,$(BUILD_PACKAGES) $(WINDOWS_PACKAGES))
+	JOBS=$(JOBS) bash cmake/mingw-sysroot.sh $(WINBUILD)
+	$(call configure,$(WINBUILD),Release,-DKELP_WERROR=ON -DBUILD_TESTING=$(WINDOWS_TESTING) \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+	    -DKELP_WINDOWS_SYSROOT=$(CURDIR)/$(WINBUILD)/sysroot -DKELP_WINEPREFIX=$(CURDIR)/$(WINBUILD)/wine)
+	cmake --build $(WINBUILD) -j $(JOBS)
+	@ls -l $(WINBUILD)/*.exe $(WINBUILD)/*.zip
 
 # ---- In a browser ----------------------------------------------------------------------
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "posix_shims.h"
+
 namespace
 {
 

@@ -15,6 +15,7 @@
 
 #include "demo_harness.h"
 #include "fps.h"
+#include "posix_shims.h"
 
 namespace
 {
@@ -270,6 +271,7 @@ TEST_F(DemoTest, CaptureWritesEveryFrameNamedByItsTick)
     EXPECT_EQ(files_named("KELP6000-01234").size(), 1u);
 }
 
+#ifndef _WIN32 // Windows keeps a working directory from being removed
 TEST_F(DemoTest, CaptureThatCannotBeWrittenIsSkippedAndTheFrameShown)
 {
     start();
@@ -290,6 +292,7 @@ TEST_F(DemoTest, CaptureThatCannotBeWrittenIsSkippedAndTheFrameShown)
     EXPECT_EQ(scene_exit, 0);
     ASSERT_EQ(chdir(".."), 0);
 }
+#endif
 
 TEST_F(DemoTest, MainCyclesThroughTheScenesUntilQuitAndFadesOut)
 {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -300,6 +302,7 @@ TEST(ImgWritePpm, RefusesWhatCannotBeWritten)
     EXPECT_NE(stat("img_empty.ppm", &st), 0);
 }
 
+#ifndef _WIN32 // Linux's always-full device
 TEST(ImgWritePpm, FullDeviceIsAFailureNotASuccess)
 {
     Owned img(2, 1); // small enough that only the flush at close can fail
@@ -307,7 +310,9 @@ TEST(ImgWritePpm, FullDeviceIsAFailureNotASuccess)
     struct stat st;
     EXPECT_EQ(stat("/dev/full", &st), 0) << "a device must never be removed";
 }
+#endif
 
+#ifndef _WIN32 // Windows has no file size limit to set
 TEST(ImgWritePpm, RemovesTheFileWhenTheDiskFillsUp)
 {
     // A file size limit makes writes fail the way a full disk does.
@@ -327,6 +332,7 @@ TEST(ImgWritePpm, RemovesTheFileWhenTheDiskFillsUp)
     struct stat st;
     EXPECT_NE(stat("img_full.ppm", &st), 0);
 }
+#endif
 
 // ---- PNM readers ----
 
@@ -570,7 +576,9 @@ TEST(ImgReadPpm, ShortEmptyOrBadFilesFailWithAReport)
     // Devices and pipes have no end to check against (/dev/zero would feed the
     // header scan for ever; opening a pipe waits for a writer): refused at once.
     unlink("img_pipe.pnm");
+#ifndef _WIN32 // no named pipes in the file system there: the name is then a missing file
     ASSERT_EQ(mkfifo("img_pipe.pnm", 0600), 0);
+#endif
     for (const char *path : {"img_missing.pnm", ".", "img_no_dir/x.pnm", "img_short.pnm/x", "",
                              "/dev/zero", "img_pipe.pnm"}) {
         SCOPED_TRACE(path);

@@ -370,8 +370,10 @@ int play(char **paths, int count, const PcmLayout &pcm)
     if (status == ok) {
         // The sound output starts every SDL subsystem, and SDL's X11 video fails
         // where there is no display. The tool shows no window, so the dummy video
-        // driver, which always starts, serves everywhere.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // driver, which always starts, serves everywhere. putenv keeps the string, and
+        // Windows has no setenv.
+        static char dummy_video[] = "SDL_VIDEODRIVER=dummy";
+        putenv(dummy_video);
         SoundOutput *out = sdlsnd_open();
         if (out) {
             for (Sample *s : samples)
