@@ -16,6 +16,7 @@ DEBBUILD := build-deb
 
 # Debian packages, by what needs them.
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl1.2-dev
+FORMAT_PACKAGES := clang-format git
 # Unit tests: GoogleTest, and the real tools the file formats are checked against.
 UNIT_PACKAGES := libgtest-dev libgmock-dev netpbm sox libsox-fmt-base ffmpeg
 # Window tests: a real X server and real key presses; the helpers keep a window's last
@@ -43,7 +44,7 @@ WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium
 # unpacks SDL's source package, wine runs the programs and zip/unzip check the release.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev wine wine64 unzip
 WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) xvfb xdotool openbox imagemagick netpbm
-TEST_PACKAGES := $(BUILD_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(RENDER_PACKAGES) \
+TEST_PACKAGES := $(BUILD_PACKAGES) $(FORMAT_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(RENDER_PACKAGES) \
                  $(CPU_PACKAGES) $(VALGRIND_PACKAGES) $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES) \
                  $(ARM64_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(WINDOWS_TEST_PACKAGES)
 
@@ -64,9 +65,9 @@ define configure
 endef
 SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
-.PHONY: build run check test test-unit test-cpus test-shared test-deb test-asan test-fuzz \
-        test-valgrind test-tsan test-arm64 test-web test-windows install uninstall deb arm64 web \
-        windows serve bench \
+.PHONY: build run check format test test-format test-unit test-cpus test-shared test-deb test-asan test-fuzz \
+        test-valgrind test-tsan test-arm64 test-web test-windows install uninstall deb arm64 web windows \
+        serve bench \
         bench-web fuzz fuzz-build soak screenshots preview art art-sheet clean
 
 # ---- The demo --------------------------------------------------------------------------
@@ -105,46 +106,49 @@ deb:
 
 # ---- Tests -----------------------------------------------------------------------------
 
-# The inner loop: build and run the unit tests; no sanitizers, no windows.
-check:
+# The tree's C and C++ files as its .clang-format has them; `make format` rewrites them.
+test-format:
+	$(call need,$(FORMAT_PACKAGES))
+	bash tools/check_format.sh
+
+format:
+	$(call need,$(FORMAT_PACKAGES))
+	bash tools/check_format.sh --fix
+
+# The inner loop: the format, then build and run the unit tests; no sanitizers, no windows.
+check: test-format
 	$(call need,$(BUILD_PACKAGES) $(UNIT_PACKAGES))
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests kelp6000_heap_tests kelp_artgen
-	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+	cd $(TESTBUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -L unit
 
 # Every step, in order; each is a target of its own below.
-TEST_STEPS := test-unit test-cpus test-shared test-deb test-asan test-fuzz test-valgrind test-tsan \
+TEST_STEPS := test-format test-unit test-cpus test-shared test-deb test-asan test-fuzz test-valgrind test-tsan \
               test-arm64 test-web test-windows
 test:
 	$(call need,$(TEST_PACKAGES))
-	@set -e; start=$$SECONDS; for step in $(TEST_STEPS); do echo "=== $$step"; from=$$SECONDS; \
-	    $(MAKE) --no-print-directory $$step; echo "=== $$step took $$((SECONDS - from)) s"; done; \
-	echo "=== all tests passed in $$((SECONDS - start)) s"
+	@bash tools/run_steps.sh "$(MAKE)" $(TEST_STEPS)
 
 # Unit tests, the real program in an X11 window under Xvfb, the sound tool and the install.
 test-unit:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS)
-	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(TESTBUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The unit tests again on CPUs without AVX-512 (Haswell: AVX2) and without AVX (Nehalem),
 # emulated by qemu-user: the installed library picks its AVX2 or baseline copy of each
-# dispatched pixel loop there, which this machine never runs. EMULATED_TESTS leaves the
-# demo's flow to test-unit: its keys, scene lengths, capture and faults run thousands of
-# frames each (several minutes under emulated AVX2) and compare no pixel with an expected
-# one, or one run with another, which a fault in a copy changes alike. The scenes'
-# pictures are checked here, and the render's stream against exact colours (its pictures
-# against captures are one run beside another). Emulated AVX2 is slow: the scene pictures
-# and the enlarged stream (over a minute there) run on the baseline model only, and the
-# modules' own pixel tests cover the AVX2 copies.
+# dispatched pixel loop there, which this machine never runs. The demo's flow (label
+# `flow`: keys, scene lengths, capture and faults over thousands of frames, comparing runs
+# with each other) stays with test-unit; emulated AVX2 is slow, so the tests labelled
+# `slow_emulated` run on the baseline model only (the modules' own pixel tests cover the
+# AVX2 copies). The labels are set beside the tests, in each folder's CMakeLists.txt.
 EMULATED_CPUS ?= Haswell Nehalem
-EMULATED_TESTS ?= *:-DemoTest.*:DemoStress.*:DemoScenes.TwoRunsShowTheSameFrames:Render.PicturesAreTheCapturedFramesAndTheirFades
-SLOW_UNDER_AVX2 ?= DemoScenes.EachSceneDrawsWhatItsRulesGive:Render.Y4mHoldsThePicturesEnlargedWithinRounding
 test-cpus:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests
 	cd $(TESTBUILD)/test-work || exit 1; status=0; for cpu in $(EMULATED_CPUS); do \
-	    filter='$(EMULATED_TESTS)'; [ $$cpu = Haswell ] && filter="$$filter:$(SLOW_UNDER_AVX2)"; \
+	    skip='flow'; [ $$cpu = Haswell ] && skip='flow|slow_emulated'; \
+	    filter=$$(bash $(CURDIR)/tools/test_filter.sh .. -L kelp6000_tests -LE "$$skip") || exit 1; \
 	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) "$$filter" ../kelp6000_tests \
 	        qemu-x86_64 -cpu $$cpu || status=1; done; exit $$status
 
@@ -167,31 +171,29 @@ test-deb:
 test-asan:
 	$(call configure,$(ASANBUILD),Debug,-DKELP_SANITIZE=ON $(SANITIZER_FLAGS))
 	cmake --build $(ASANBUILD) -j $(JOBS) --target kelp6000_tests kelp_artgen
-	cd $(ASANBUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -L unit
+	cd $(ASANBUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --no-tests=error -j $(JOBS) -L unit
 
 # Each fuzz target briefly (`make fuzz` runs them longer).
 test-fuzz:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SHORT_SECONDS)
 
-# The demo's fault tests in-process under valgrind memcheck.
-VALGRIND_TESTS ?= DemoStress.*:-DemoStress.Storm*
+# The demo's fault tests (label `faults`, less the `soak`) in-process under valgrind memcheck.
 test-valgrind:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests
+	filter=$$(bash tools/test_filter.sh $(TESTBUILD) -L faults -LE soak) && \
 	cd $(TESTBUILD)/test-work && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 	    valgrind --quiet --error-exitcode=1 --leak-check=full \
 	        --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect \
-	    ../kelp6000_tests --gtest_filter='$(VALGRIND_TESTS)'
+	    ../kelp6000_tests --gtest_filter="$$filter"
 
-# ThreadSanitizer over the tests where a second thread runs: the sound output's audio
-# callback shares the play queue with the caller.
-TSAN_TESTS ?= SdlsndDevice.*
+# ThreadSanitizer over the tests where a second thread runs (label `threads`): the sound
+# output's audio callback shares the play queue with the caller.
 test-tsan:
 	$(call configure,$(TSANBUILD),Debug,-DKELP_TSAN=ON $(SANITIZER_FLAGS))
 	cmake --build $(TSANBUILD) -j $(JOBS) --target kelp6000_tsan_tests
-	cd $(TSANBUILD)/test-work && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-	    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	    ../kelp6000_tsan_tests --gtest_filter='$(TSAN_TESTS)'
+	cd $(TSANBUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	    ctest --output-on-failure --no-tests=error -j $(JOBS) -L threads
 
 # ---- 64-bit ARM -----------------------------------------------------------------------
 
@@ -208,7 +210,7 @@ arm64:
 	cmake --build $(ARMBUILD) -j $(JOBS)
 	cd $(ARMBUILD)/test-work && for program in kelp6000_tests kelp6000_heap_tests; do \
 	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) '*' ../$$program ../emulate || exit 1; done
-	cd $(ARMBUILD) && ctest --output-on-failure -R artwork_matches_generator
+	cd $(ARMBUILD) && ctest --output-on-failure --no-tests=error -L artwork
 
 # The arm64 unit tests, and the arm64 build drawing the same frames as the native one.
 test-arm64: arm64
@@ -288,9 +290,10 @@ soak:
 	$(call need,$(BUILD_PACKAGES) $(UNIT_PACKAGES))
 	$(call configure,$(ASANBUILD),Debug,-DKELP_SANITIZE=ON $(SANITIZER_FLAGS))
 	cmake --build $(ASANBUILD) -j $(JOBS) --target kelp6000_tests
+	filter=$$(bash tools/test_filter.sh $(ASANBUILD) -L soak) && \
 	cd $(ASANBUILD)/test-work && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 	    ASAN_OPTIONS=detect_leaks=1 KELP_SOAK_FRAMES=$(SOAK_FRAMES) KELP_SOAK_SEED=$(SOAK_SEED) \
-	    ../kelp6000_tests --gtest_filter='DemoStress.Storm*'
+	    ../kelp6000_tests --gtest_filter="$$filter"
 
 # Fuzzing: `make fuzz FUZZ_SECONDS=600` runs every target that long. Each starts from its
 # seed corpus in fuzz/corpus/<name>; new inputs go to a scratch copy. Inputs are capped at
@@ -364,31 +367,13 @@ art:
 	$(call need,$(BUILD_PACKAGES) netpbm)
 	$(call configure,$(RELEASE),Release,-DBUILD_TESTING=OFF)
 	cmake --build $(RELEASE) -j $(JOBS) --target kelp_artgen
-	@set -e; tmp=$$(mktemp -d); trap 'rm -rf $$tmp' EXIT; \
-	./$(RELEASE)/kelp_artgen demo/art $$tmp; \
-	ppmmake $(ART_BACKDROP) 628 280 > $$tmp/sheet.ppm; x=12; \
-	for size in $(ICON_SIZES); do \
-	    pnmtopng -compression 9 $$tmp/kelp6000-$$size.ppm > desktop/icons/kelp6000-$$size.png; \
-	    pamcomp -xoff=$$x -yoff=$$((268 - size)) $$tmp/kelp6000-$$size.ppm $$tmp/sheet.ppm > $$tmp/next.ppm; \
-	    mv $$tmp/next.ppm $$tmp/sheet.ppm; x=$$((x + size + 12)); \
-	done; \
-	pnmtopng -compression 9 $$tmp/sheet.ppm > docs/icons.png
+	bash tools/art_sheets.sh icons $(RELEASE)/kelp_artgen $(ICON_SIZES)
 
 # Redraws docs/artwork.png, the contact sheet of the four pictures (logos at full size,
 # font sheets doubled).
-ART_BACKDROP := rgb:20/22/2a
 art-sheet:
 	$(call need,netpbm)
-	@set -e; tmp=$$(mktemp -d); trap 'rm -rf $$tmp' EXIT; \
-	frame() { pnmmargin -color $(ART_BACKDROP) 12; }; \
-	frame < demo/art/logo_gold.ppm > $$tmp/logo_gold.ppm; \
-	frame < demo/art/logo_cutout.ppm > $$tmp/logo_cutout.ppm; \
-	pamscale 2 demo/art/font_sheet_gold.ppm | frame > $$tmp/gold.ppm; \
-	pamscale 2 demo/art/font_sheet_blue.ppm | frame > $$tmp/blue.ppm; \
-	ppmmake $(ART_BACKDROP) 38 536 > $$tmp/side.ppm; \
-	pnmcat -lr $$tmp/logo_gold.ppm $$tmp/logo_cutout.ppm > $$tmp/logos.ppm; \
-	pnmcat -lr $$tmp/side.ppm $$tmp/gold.ppm $$tmp/blue.ppm $$tmp/side.ppm > $$tmp/sheets.ppm; \
-	pnmcat -tb $$tmp/logos.ppm $$tmp/sheets.ppm | pnmtopng -compression 9 > docs/artwork.png
+	bash tools/art_sheets.sh artwork
 
 clean:
 	rm -rf build-*

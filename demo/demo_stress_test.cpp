@@ -393,7 +393,7 @@ TEST_F(DemoStress, StormOfKeysChangesOnlyWhatTheKeysSayAndLeavesLaterCyclesIntac
             // releases, and now and then a space.
             std::vector<SDL_Event> events(2 + rng() % 7);
             for (SDL_Event &e : events) {
-                const uint32_t draw = rng() % 1000;
+                const auto draw = static_cast<uint32_t>(rng() % 1000);
                 const char key = toggles[rng() % std::size(toggles)].key;
                 e = draw < 2 ? key_event(' ')
                              : key_event(key, draw < 300 ? SDL_KEYUP : SDL_KEYDOWN);
@@ -490,7 +490,7 @@ TEST_F(DemoStress, FloodOfWindowEventsIsDrainedInItsOwnFrame)
             const Flood &f = floods[flood_number++];
             std::vector<SDL_Event> events;
             for (int i = 0; i < flood_size - 1; ++i) {
-                const uint32_t draw = rng() % 3;
+                const auto draw = static_cast<uint32_t>(rng() % 3);
                 const char key = "123456789s "[rng() % 11];
                 events.push_back(draw == 0   ? motion_event(i % 256, i / 256)
                                  : draw == 1 ? key_event(key)

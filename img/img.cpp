@@ -696,11 +696,12 @@ char *img_to_text(const Image *img)
         return empty;
     }
     // Offsets into the text are int-sized, as img_strfind's results are.
-    const uint64_t size = n * 12 + n / 3 + 29;
-    if (size > INT32_MAX) {
+    const uint64_t wanted = n * 12 + n / 3 + 29;
+    if (wanted > INT32_MAX) {
         img_error();
         return nullptr;
     }
+    const auto size = static_cast<size_t>(wanted);
     char *text = static_cast<char *>(std::calloc(size, 1));
     if (!text) {
         img_error();
