@@ -239,6 +239,18 @@ windows:
 	cmake --build $(WINBUILD) -j $(JOBS)
 	@ls -l $(WINBUILD)/*.exe $(WINBUILD)/*.zip
 
+# The Windows build under wine: its unit tests with SDL's dummy drivers (those that run
+# Unix tools or use Linux's devices are left out there), then the release zip unpacked
+# and run beside the native program: command lines, the window under Xvfb, the renders.
+test-windows:
+	$(call need,$(WINDOWS_TEST_PACKAGES))
+	@$(MAKE) --no-print-directory windows WINDOWS_TESTING=ON
+	cd $(WINBUILD)/test-work && \
+	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) '*' ../kelp6000_tests.exe ../emulate
+	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_demo kelp6000_sound frame_check
+	bash tests/windows_e2e.sh $(TESTBUILD)/kelp6000 $(TESTBUILD) . $(WINBUILD)
+
 # ---- In a browser ----------------------------------------------------------------------
 
 # `make web`: the page in $(WEBOUT) (index.html, kelp6000.js, kelp6000.wasm), built with

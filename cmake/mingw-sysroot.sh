@@ -9,7 +9,8 @@
 #
 # SDL's Windows entry point normally sends standard output and error into files beside
 # the program; it is built without that, so the programs write to the console they were
-# started from.
+# started from. Its functions are not marked for export, which a static library's
+# programs would otherwise do.
 set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
@@ -26,7 +27,10 @@ step() {
 }
 
 sdl_version=$(dpkg-query -W -f='${source:Version}' libsdl1.2-dev)
-if [ "$(cat "$root/.sdl" 2>/dev/null)" != "$sdl_version" ]; then
+sdl_options=(--host=$host --prefix="$root" --disable-shared --enable-static --disable-stdio-redirect
+             CC=$host-gcc-posix CPPFLAGS=-DDECLSPEC=)
+sdl_build="$sdl_version ${sdl_options[*]}"
+if [ "$(cat "$root/.sdl" 2>/dev/null)" != "$sdl_build" ]; then
     start=$SECONDS
     state=$build/sdl-apt
     work=$build/sdl-source
@@ -50,13 +54,12 @@ EOF
     (cd "$work" && apt-get "${apt_options[@]}" -qq source "libsdl1.2=$sdl_version" > /dev/null)
     source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d)
     cd "$source_dir"
-    step configure.log ./configure --host=$host --prefix="$root" --disable-shared --enable-static \
-        --disable-stdio-redirect CC=$host-gcc-posix
+    step configure.log ./configure "${sdl_options[@]}"
     step make.log make -j"${JOBS:-2}"
     step install.log make install
     cd "$build"
     rm -rf "$work"
-    echo "$sdl_version" > "$root/.sdl"
+    echo "$sdl_build" > "$root/.sdl"
     echo "sysroot: SDL $sdl_version built in $((SECONDS - start)) s"
 fi
 

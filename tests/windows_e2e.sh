@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The Windows release under wine, beside the native program: the zip unpacked into an
+# empty folder, its programs' command lines, the demo's window under Xvfb driven by real
+# key presses, and its renders byte for byte the native program's.
+# Arguments: the native program, the native build directory (frame_check, the sound
+# tool), the source directory, the Windows build directory (the zip, its wine runner).
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+windows_build=$(realpath "$4")
+native=$program
+frame_check=$build/frame_check
+font_sheet=$source_dir/demo/art/font_sheet_gold.ppm
+wine_run=$windows_build/emulate
+shopt -s nullglob
+
+# Wine's server and services belong to the prefix, not to this test: they end with it.
+export WINEPREFIX=$windows_build/wine
+trap 'wineserver -k 2>/dev/null; cleanup' EXIT
+wineserver -k 2>/dev/null
+
+# The zip, unpacked into an empty folder: the two programs, the info file and the licence,
+# the text files with Windows' line endings.
+zips=("$windows_build"/kelp6000-*-windows-x86_64.zip)
+[ ${#zips[@]} = 1 ] || fail "zip: ${#zips[@]} release zips in $windows_build"
+release=$work/release
+mkdir -p "$release"
+unzip -q "${zips[0]}" -d "$release" || fail "zip: cannot unpack ${zips[0]}"
+contents=$(cd "$release" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$contents" = "./LICENSE.txt ./README.txt ./kelp6000-sound.exe ./kelp6000.exe " ] ||
+    fail "zip: holds $contents"
+for text in README.txt LICENSE.txt; do
+    [ -s "$release/$text" ] && ! grep -qv $'\r$' "$release/$text" ||
+        fail "zip: $text is empty or has a line without CRLF"
+done
+echo "zip: ${zips[0]##*/} holds $contents"
+
+# win NAME PROGRAM OPTION...: runs a released program under wine in the release folder,
+# its output, error and exit status in NAME/out, NAME/err and $status; nat NAME PROGRAM
+# OPTION... the same for the native program in NAME/native.
+win() {
+    local name=$1 exe=$2
+    shift 2
+    mkdir -p "$work/$name"
+    (cd "$release" && timeout -s KILL 300 "$wine_run" "$exe" "$@" >"$work/$name/out" 2>"$work/$name/err" </dev/null)
+    status=$?
+}
+nat() {
+    local name=$1 exe=$2
+    shift 2
+    mkdir -p "$work/$name/native"
+    (cd "$work/$name/native" && timeout -s KILL 300 "$exe" "$@" >out 2>err </dev/null)
+    status=$?
+}
+# same NAME STATUS PROGRAM NATIVE OPTION...: both give STATUS and the same output and error.
+same() {
+    local name=$1 expected=$2 exe=$3 native_exe=$4
+    shift 4
+    win "$name" "$exe" "$@"
+    [ "$status" = "$expected" ] || fail "$name: exit status $status: $(head -c 300 "$work/$name/err")"
+    nat "$name" "$native_exe" "$@"
+    cmp -s "$work/$name/out" "$work/$name/native/out" ||
+        fail "$name: standard output differs: $(diff "$work/$name/out" "$work/$name/native/out" | head)"
+    cmp -s "$work/$name/err" "$work/$name/native/err" ||
+        fail "$name: standard error differs: $(diff "$work/$name/err" "$work/$name/native/err" | head)"
+    echo "$name: exit status $expected, output as the native program's"
+}
+same help 0 kelp6000.exe "$native" --help
+same version 0 kelp6000.exe "$native" --version
+same bad-option 2 kelp6000.exe "$native" --bogus
+same help-value 2 kelp6000.exe "$native" --help=yes
+same sound-help 0 kelp6000-sound.exe "$build/kelp6000-sound" --help
+same sound-bad 2 kelp6000-sound.exe "$build/kelp6000-sound" --bogus
+
+# The window, under a window manager (without one, wine's SDL takes seconds to close a
+# window). Scene 1 shows; "s" captures frames into the release folder, one of which the
+# window shows; "8" puts the frame rate in the top left corner; space moves on to scene 2;
+# "q" ends the program with status 1, writing nothing to standard output.
+start_xvfb
+timeout -s KILL 280 openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+program=$work/kelp6000-wine
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine_run" "$release/kelp6000.exe" >"$program"
+chmod +x "$program"
+run_in=../release
+start_demo window
+sleep 1 # past the opening fade, which polls no keys
+press s
+for _ in $(seq 100); do
+    captures=("$release"/KELP6000-*.ppm)
+    [ ${#captures[@]} -ge 5 ] && break
+    sleep 0.05
+done
+timeout -s KILL 10 import -window "$window" -depth 8 "$work/window/shot.ppm" || fail "window: no screenshot"
+hold release 8
+sleep 1.5
+hold release space
+sleep 1
+hold release q
+status=$(wait_exit window)
+[ "$status" = 1 ] || fail "window: \"q\" gave exit status $status: $(head -c 300 "$work/window/err")"
+[ ! -s "$work/window/out" ] || fail "window: standard output: $(head -c 200 "$work/window/out")"
+captures=("$release"/KELP6000-*.ppm)
+[ "$(cat "$work/window/err")" = "kelp6000: capture started: ${captures[0]##*/}
+kelp6000: capture stopped: ${#captures[@]} files written" ] ||
+    fail "window: standard error: $(head -c 300 "$work/window/err")"
+[ "$("$frame_check" scene "$work/window/shot.ppm")" = 1 ] || fail "window: the screenshot is not scene 1"
+shown=
+for f in "${captures[@]}"; do
+    cmp -s "$f" "$work/window/shot.ppm" && shown=${f##*/}
+done
+[ -n "$shown" ] || fail "window: the screenshot equals none of the ${#captures[@]} captured frames"
+# frame_check's runs: one word per line squeezed into runs, such as "none*12 32*40".
+runs() { uniq -c | awk '{ printf "%s%s*%s", (NR > 1 ? " " : ""), $2, $1 }'; }
+scenes=$("$frame_check" scene "${captures[@]}" | runs)
+[[ $scenes =~ ^1\*[0-9]+\ 2\*[0-9]+$ ]] || fail "window: scenes $scenes"
+readings=$("$frame_check" overlay "$font_sheet" "${captures[@]}" | runs)
+[[ $readings =~ ^none\*[0-9]+(\ [0-9A-F]{2}\*[0-9]+)+$ ]] || fail "window: the top left corner reads $readings"
+echo "window: the screenshot is captured frame $shown (scene 1); scenes $scenes;" \
+    "the top left corner reads $readings; \"q\" exit status 1"
+leftovers=$(cd "$release" && ls stdout.txt stderr.txt 2>/dev/null)
+[ -z "$leftovers" ] || fail "SDL left $leftovers in the release folder"
+rm -f "$release"/KELP6000-*.ppm
+echo "no stdout.txt or stderr.txt beside the programs"
