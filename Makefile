@@ -279,12 +279,15 @@ serve: web
 
 # The page in headless chromium: its frames equal the desktop program's at chosen ticks
 # (virtual time), then 50 ticks a second and real keys (chromium-driver).
-WEB_TICKS ?= 300 1001 1700 2502 2600 3502 3800:8
+# Ticks as kelp6000_screenshots reads them: a number, or a scene's first tick or the cycle's
+# last one with an offset ("sinebars-1" is the bars' last tick).
+WEB_TICKS ?= 300 sinebars-1 sinebars+698 credits-1 credits+97 cycle cycle+298:8
 test-web: web
 	$(call need,$(WEB_TEST_PACKAGES))
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_screenshots
-	$(WEB_PYTHON) tests/web_frames.py $(WEBOUT) $(TESTBUILD)/kelp6000_screenshots $(WEB_TICKS)
+	$(WEB_PYTHON) tests/web_frames.py $(WEBOUT) $(TESTBUILD)/kelp6000_screenshots \
+	    $$($(TESTBUILD)/kelp6000_screenshots --print $(WEB_TICKS))
 	$(WEB_PYTHON) tests/web_realtime.py $(WEBOUT)
 
 # The page's frame step times over 20 s against the 20 ms period, and its download size.
@@ -296,7 +299,7 @@ bench-web: web
 # ---- Longer runs -----------------------------------------------------------------------
 
 # The key-storm soak over three cycles under the sanitizers; `make test` runs one cycle.
-SOAK_FRAMES ?= 10506
+SOAK_CYCLES ?= 3
 SOAK_SEED ?= 6000
 soak:
 	$(call need,$(BUILD_PACKAGES) $(UNIT_PACKAGES))
@@ -304,7 +307,7 @@ soak:
 	cmake --build $(ASANBUILD) -j $(JOBS) --target kelp6000_tests
 	filter=$$(bash tools/test_filter.sh $(ASANBUILD) -L soak) && \
 	cd $(ASANBUILD)/test-work && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-	    ASAN_OPTIONS=detect_leaks=1 KELP_SOAK_FRAMES=$(SOAK_FRAMES) KELP_SOAK_SEED=$(SOAK_SEED) \
+	    ASAN_OPTIONS=detect_leaks=1 KELP_SOAK_CYCLES=$(SOAK_CYCLES) KELP_SOAK_SEED=$(SOAK_SEED) \
 	    ../kelp6000_tests --gtest_filter="$$filter"
 
 # Fuzzing: `make fuzz FUZZ_SECONDS=600` runs every target that long. Each starts from its
@@ -349,7 +352,7 @@ bench:
 # ---- Pictures --------------------------------------------------------------------------
 
 # The README's screenshots: one frame of each scene, and the frame-rate overlay.
-SCREENSHOT_TICKS ?= 700 2000 2900 3800:8
+SCREENSHOT_TICKS ?= 700 sinebars+998 credits+397 cycle+298:8
 screenshots:
 	$(call need,$(BUILD_PACKAGES) netpbm)
 	$(call configure,$(RELEASE),Release,-DBUILD_TESTING=OFF)
@@ -361,14 +364,18 @@ screenshots:
 
 # The README's moving preview, docs/preview.webp: the renderer's frames around each
 # scene change (the end of a scene, the fade, the start of the next; the last one
-# into the second cycle's scene 1, so the loop closes), at 25 frames a second.
-PREVIEW_FRAMES := between(n\,960\,1119)+between(n\,2500\,2659)+between(n\,3560\,3719)
+# into the second cycle's scene 1, so the loop closes), at 25 frames a second. The
+# windows are pairs of video frames as kelp6000_screenshots --print-frames reads them.
+PREVIEW_WINDOWS := sinebars-73 sinebars+86 credits-66 credits+93 cycle-37 cycle+122
 preview:
 	$(call need,$(BUILD_PACKAGES) ffmpeg)
 	$(call configure,$(RELEASE),Release,-DBUILD_TESTING=OFF)
-	cmake --build $(RELEASE) -j $(JOBS) --target kelp6000_demo
-	set -o pipefail; ./$(RELEASE)/kelp6000 --render - --frames 3720 | \
-	ffmpeg -v error -i - -vf "select='$(PREVIEW_FRAMES)',setpts=N/50/TB,fps=25" \
+	cmake --build $(RELEASE) -j $(JOBS) --target kelp6000_demo kelp6000_screenshots
+	set -eo pipefail; set -- $$(./$(RELEASE)/kelp6000_screenshots --print-frames $(PREVIEW_WINDOWS)); \
+	select=; while [ $$# -gt 0 ]; do \
+	    select="$$select$${select:++}between(n\,$$(($$1 - 1))\,$$(($$2 - 1)))"; last=$$2; shift 2; done; \
+	./$(RELEASE)/kelp6000 --render - --frames $$last | \
+	ffmpeg -v error -i - -vf "select='$$select',setpts=N/50/TB,fps=25" \
 	    -c:v libwebp_anim -quality 60 -compression_level 6 -loop 0 -y docs/preview.webp
 	@ls -l docs/preview.webp
 

@@ -2,11 +2,13 @@
 
 #include "reader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 namespace
 {
@@ -385,6 +387,10 @@ constexpr size_t wav_header_size = 44;
 // No file of any writer comes near this; a walk that reaches it ends.
 constexpr int wav_max_chunks = 64;
 constexpr int32_t wav_extensible = 0xFFFE;
+// WAVE_FORMAT_EXTENSIBLE's sub-format GUIDs end in these 14 bytes for every
+// standard code, which takes the first two.
+constexpr uint8_t wav_guid_tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 bool wav_width_decoded(int32_t bits)
 {
@@ -411,12 +417,14 @@ Sample *decode_wav_values(const uint8_t *data, size_t n, int32_t bits)
     return s;
 }
 
-void install_wav(SampleFile *f, Sample *s, int32_t channels, int32_t bits)
+void install_wav(SampleFile *f, Sample *s, const WavFormat &format)
 {
     install(f, s);
-    f->channels = channels;
-    f->bits = bits;
-    f->signedness = bits == 8 ? 'u' : 's';
+    f->channels = format.channels;
+    f->bits = format.bits;
+    f->rate = format.rate;
+    f->channel_mask = format.channel_mask;
+    f->signedness = format.bits == 8 ? 'u' : 's';
     f->byte_order = 'l';
 }
 
@@ -434,8 +442,6 @@ bool skip(Reader &in, size_t n)
 // same 14 bytes for every standard code.
 bool read_format_chunk(const uint8_t *chunk, size_t size, WavFormat &format)
 {
-    static const uint8_t guid_tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                          0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
     if (size < 16)
         return false;
     format.code = static_cast<int32_t>(read_le(chunk, 2));
@@ -444,16 +450,29 @@ bool read_format_chunk(const uint8_t *chunk, size_t size, WavFormat &format)
     format.rate = rate > INT32_MAX ? 0 : static_cast<int32_t>(rate); // 0: not a rate
     format.bits = static_cast<int32_t>(read_le(chunk + 14, 2));
     if (format.code == wav_extensible && size >= 40 &&
-        std::memcmp(chunk + 26, guid_tail, sizeof guid_tail) == 0)
+        std::memcmp(chunk + 26, wav_guid_tail, sizeof wav_guid_tail) == 0) {
         format.code = static_cast<int32_t>(read_le(chunk + 24, 2));
+        format.channel_mask = read_le(chunk + 20, 4);
+    }
     return true;
+}
+
+// Letters in any case, as in every tag this module compares.
+int32_t is_riff_wave(const uint8_t *head, size_t size)
+{
+    return size >= 12 && letters_match(head, "RIFF", 4) && letters_match(head + 8, "WAVE", 4);
+}
+
+int32_t probe_wav(const uint8_t *head, int32_t size)
+{
+    return size > 0 && is_riff_wave(head, static_cast<size_t>(size));
 }
 
 // Walks the chunks up to "data", reading the first format chunk on the way.
 // data receives the data chunk's bytes, cut at the end of the file.
 bool walk_wav_chunks(Reader in, WavFormat &format, Reader &data)
 {
-    if (in.left < 12 || !letters_match(in.at, "RIFF", 4) || !letters_match(in.at + 8, "WAVE", 4))
+    if (!is_riff_wave(in.at, in.left))
         return false;
     skip(in, 12); // the RIFF size is ignored: streaming writers cannot fill it in
     bool have_format = false;
@@ -465,11 +484,14 @@ bool walk_wav_chunks(Reader in, WavFormat &format, Reader &data)
             // Streaming writers leave the size at 0xFFFFFFFF or some other
             // number past the end: the data then runs to the end of the file.
             data = {in.at, size < in.left ? size : in.left};
+            format.data_size = static_cast<uint32_t>(size);
+            format.data_found = static_cast<uint32_t>(data.left);
             return have_format;
         }
         if (size > in.left)
             return false;
-        if (letters_match(id, "fmt ", 4) && !have_format) {
+        // The fourth letter of "fmt " is not compared, as no writer varies it.
+        if (letters_match(id, "fmt", 3) && !have_format) {
             if (!read_format_chunk(in.at, size, format))
                 return false;
             have_format = true;
@@ -502,6 +524,53 @@ int wav_width(const SampleFile *f)
 
 } // namespace
 
+// clang-format off
+const SamKind sam_kinds[] = {
+    // name             endings          probe      read          write            full width
+    {"WAV",            {"wav"},          probe_wav, sam_read_wav, sam_write_wav,   1},
+    {"SAM",            {"sam"},          nullptr,   sam_read,     sam_write,       0},
+    // sam_read takes the short form too.
+    {"short SAM",      {"raw"},          nullptr,   nullptr,      sam_write_short, 0},
+    // Read last: it takes any bytes, with the width and order the caller gives.
+    {"headerless PCM", {},               nullptr,   sam_read_raw, nullptr,         1},
+};
+// clang-format on
+const int32_t sam_kind_count = std::size(sam_kinds);
+
+const SamKind *sam_kind_named(const char *name)
+{
+    for (const SamKind &kind : sam_kinds)
+        for (const char *ending : kind.endings)
+            if (ending && sam_ends_with(name, ending))
+                return &kind;
+    return nullptr;
+}
+
+const SamKind *sam_load_kind(SampleFile *f)
+{
+    if (!f)
+        return nullptr;
+    // The mark in the first bytes goes before the name: the SAM header scan
+    // takes any bytes that hold its six items, as a WAV file's data may. A
+    // supplied stream is left whole for the first reader.
+    uint8_t head[sam_probe_size] = {};
+    const size_t got = f->stream ? 0 : reader_load_head(f->path, head, sizeof head);
+    const SamKind *marked = nullptr;
+    for (const SamKind &kind : sam_kinds)
+        if (!marked && kind.probe && kind.probe(head, static_cast<int32_t>(got)))
+            marked = &kind;
+    const SamKind *order[2 + std::size(sam_kinds)] = {marked, sam_kind_named(f->path)};
+    for (size_t i = 0; i < std::size(sam_kinds); ++i)
+        order[2 + i] = &sam_kinds[i];
+    for (size_t i = 0; i < std::size(order); ++i) {
+        const SamKind *kind = order[i];
+        const bool earlier = std::find(order, order + i, kind) != order + i;
+        if (kind && kind->read && !earlier && kind->read(f))
+            return kind;
+    }
+    return nullptr;
+}
+
 void sam_init(void) {}
 
 SampleFile *sam_create(void)
@@ -526,22 +595,13 @@ int32_t sam_save(SampleFile *f)
         return 0;
     if (!open_stream(f, "wb"))
         return 0;
-    if (!f->path)
-        return sam_write(f);
-    if (sam_ends_with(f->path, "wav"))
-        return sam_write_wav(f);
-    if (sam_ends_with(f->path, "raw"))
-        return sam_write_short(f);
-    return sam_write(f);
+    const SamKind *kind = sam_kind_named(f->path);
+    return kind && kind->write ? kind->write(f) : sam_write(f);
 }
 
 int32_t sam_load(SampleFile *f)
 {
-    if (!f)
-        return 0;
-    if (sam_ends_with(f->path, "sam"))
-        return sam_read(f) || sam_read_wav(f) || sam_read_raw(f) ? 1 : 0;
-    return sam_read_wav(f) || sam_read(f) || sam_read_raw(f) ? 1 : 0;
+    return sam_load_kind(f) ? 1 : 0;
 }
 
 int32_t sam_write(SampleFile *f)
@@ -600,7 +660,7 @@ int32_t sam_write_short(SampleFile *f)
 
 int32_t sam_write_wav(SampleFile *f)
 {
-    return sam_write_wav_rate(f, wav_rate);
+    return sam_write_wav_rate(f, f && f->rate > 0 ? f->rate : wav_rate);
 }
 
 int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
@@ -613,11 +673,15 @@ int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
     const auto bytes = static_cast<uint64_t>(width / 8);
     const uint64_t data_size = static_cast<uint64_t>(s->length) * bytes;
     const uint64_t block_align = channels * bytes;
+    // WAVE_FORMAT_EXTENSIBLE where plain PCM leaves the layout or the width
+    // open to guessing, with 24 more bytes of format chunk.
+    const bool extensible = channels > 2 || width > 16;
+    const uint64_t header_size = wav_header_size + (extensible ? 24 : 0);
     // The header's fields hold what the record holds, or it is not written:
     // the values fill whole frames and every size fits its field (the reader
     // takes the sizes as signed 32-bit numbers).
     if (rate < 1 || channels > UINT16_MAX || s->length % channels != 0 ||
-        data_size > INT32_MAX - (wav_header_size - 8) || rate * block_align > UINT32_MAX) {
+        data_size > INT32_MAX - (header_size - 8) || rate * block_align > UINT32_MAX) {
         close_stream(f);
         return 0;
     }
@@ -625,15 +689,24 @@ int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
         return 0;
     ByteWriter out(f->stream);
     out.put_text("RIFF");
-    out.put_le(static_cast<uint32_t>(data_size + wav_header_size - 8), 4);
+    out.put_le(static_cast<uint32_t>(data_size + header_size - 8), 4);
     out.put_text("WAVEfmt ");
-    out.put_le(16, 4);                                        // format chunk size
-    out.put_le(1, 2);                                         // integer PCM
+    out.put_le(extensible ? 40 : 16, 4);                      // format chunk size
+    out.put_le(extensible ? wav_extensible : 1, 2);           // integer PCM, or see below
     out.put_le(static_cast<uint32_t>(channels), 2);           // values per frame
     out.put_le(static_cast<uint32_t>(rate), 4);               // frames per second
     out.put_le(static_cast<uint32_t>(rate * block_align), 4); // bytes per second
     out.put_le(static_cast<uint32_t>(block_align), 2);        // bytes per frame
     out.put_le(static_cast<uint32_t>(width), 2);              // bits per value
+    if (extensible) {
+        const uint32_t usual_mask = channels == 1 ? 0x4 : channels == 2 ? 0x3 : 0;
+        out.put_le(22, 2);                           // bytes that follow
+        out.put_le(static_cast<uint32_t>(width), 2); // bits that hold the value
+        out.put_le(f->channel_mask ? f->channel_mask : usual_mask, 4);
+        out.put_le(1, 2); // sub-format: integer PCM
+        for (uint8_t byte : wav_guid_tail)
+            out.put(byte);
+    }
     out.put_text("data");
     out.put_le(static_cast<uint32_t>(data_size), 4);
     for (int32_t i = 0; i < s->length; ++i)
@@ -659,37 +732,14 @@ int32_t sam_read(SampleFile *f)
     if (!s)
         return 0;
     install(f, s);
+    f->rate = 0;
+    f->channel_mask = 0;
     return 1;
 }
 
 int32_t sam_read_wav(SampleFile *f)
 {
-    if (!f)
-        return 0;
-    FileBytes file;
-    if (!take_file(f, file))
-        return 0;
-    // Chunks are not walked: the format chunk must come first and "data" at 36.
-    const uint8_t *h = file.data;
-    if (file.size < wav_header_size || !letters_match(h, "RIFF", 4) ||
-        !letters_match(h + 8, "WAVE", 4) || !letters_match(h + 12, "fmt", 3) ||
-        read_le(h + 20, 2) != 1 || !letters_match(h + 36, "data", 4))
-        return 0;
-    auto channels = static_cast<int16_t>(read_le(h + 22, 2));
-    auto bits = static_cast<int16_t>(read_le(h + 34, 2));
-    if (!wav_width_decoded(bits))
-        return 0;
-    // A size past the end of the file, such as the 0xFFFFFFFF of streaming
-    // writers, means the data runs to the end.
-    const size_t bytes = static_cast<size_t>(bits / 8);
-    const size_t announced = read_le(h + 40, 4) / bytes;
-    const size_t present = (file.size - wav_header_size) / bytes;
-    Sample *s =
-        decode_wav_values(h + wav_header_size, announced < present ? announced : present, bits);
-    if (!s)
-        return 0;
-    install_wav(f, s, channels, bits);
-    return 1;
+    return sam_read_wav_chunks(f, nullptr);
 }
 
 int32_t sam_read_wav_chunks(SampleFile *f, WavFormat *format)
@@ -714,7 +764,7 @@ int32_t sam_read_wav_chunks(SampleFile *f, WavFormat *format)
     Sample *s = decode_wav_values(data.at, data.left / frame * found.channels, found.bits);
     if (!s)
         return 0;
-    install_wav(f, s, found.channels, found.bits);
+    install_wav(f, s, found);
     return 1;
 }
 

@@ -105,6 +105,20 @@ std::string wav_header(int format, int channels, int bits, uint32_t data_size,
            wav_format(format, channels, bits, rate) + "data" + le(data_size, 4);
 }
 
+// The 40-byte format chunk of WAVE_FORMAT_EXTENSIBLE with a sub-format code.
+std::string extensible_format(int code, int channels, int bits, uint32_t mask = 0)
+{
+    return wav_format(0xFFFE, channels, bits) + le(22, 2) + le(bits, 2) + le(mask, 4) +
+           le(code, 2) + "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71"s;
+}
+
+// The header the WAV writer gives integer PCM of more than 2 channels or 16 bits.
+std::string extensible_header(int channels, int bits, uint32_t data_size, uint32_t mask)
+{
+    return "RIFF" + le(60 + data_size, 4) + "WAVEfmt " + le(40, 4) +
+           extensible_format(1, channels, bits, mask) + "data" + le(data_size, 4);
+}
+
 const char full_header_lines[] = "signed\nbits 16\nlittle endian\nchanels 1\n";
 
 // A record whose every field a reader may set holds a marker, to show that a
@@ -315,7 +329,7 @@ TEST(SamWrite, WavHasTheCanonicalHeader)
         // The width read is kept: quiet 16-bit data stays 16-bit, 8-bit data 8-bit.
         {"quiet 16-bit", {0, 200}, 16, 's', 1, wav_header(1, 1, 16, 4) + "\x00\x00\xC8\x00"s},
         {"8-bit", {128, 129}, 8, 'u', 1, wav_header(1, 1, 8, 2) + "\x80\x81"s},
-        {"quiet 24-bit", {-1}, 24, 's', 1, wav_header(1, 1, 24, 3) + "\xFF\xFF\xFF"s},
+        {"quiet 24-bit", {-1}, 24, 's', 1, extensible_header(1, 24, 3, 0x4) + "\xFF\xFF\xFF"s},
         // Signed 8-bit values (SAM's short form) are not WAV's unsigned bytes.
         {"signed 8-bit", {5}, 8, 's', 1, wav_header(1, 1, 16, 2) + "\x05\x00"s},
         // Values that need more bits than read get them, up to 32.
@@ -325,13 +339,13 @@ TEST(SamWrite, WavHasTheCanonicalHeader)
          16,
          's',
          1,
-         wav_header(1, 1, 24, 6) + "\x45\x23\x01\x00\x00\x80"s},
+         extensible_header(1, 24, 6, 0x4) + "\x45\x23\x01\x00\x00\x80"s},
         {"32 bits",
          {INT32_MIN, 8388608},
          0,
          0,
          1,
-         wav_header(1, 1, 32, 8) + "\x00\x00\x00\x80\x00\x00\x80\x00"s},
+         extensible_header(1, 32, 8, 0x4) + "\x00\x00\x00\x80\x00\x00\x80\x00"s},
         {"stereo",
          {1, 2, 3, 4},
          16,
@@ -351,6 +365,44 @@ TEST(SamWrite, WavHasTheCanonicalHeader)
         EXPECT_EQ(sam_write_wav(f), 1);
         sam_destroy(&f);
         EXPECT_EQ(read_bytes(path), c.expected);
+    }
+}
+
+// Plain PCM leaves the speaker layout of more than 2 channels, and the width
+// of more than 16 bits, to guessing: the writer says both.
+TEST(SamWrite, WavOfManyChannelsOrWideValuesKeepsTheChannelMask)
+{
+    struct Case {
+        int32_t channels;
+        int32_t bits;
+        uint32_t record_mask;
+        uint32_t written_mask;
+    };
+    const Case cases[] = {
+        {6, 16, 0x60F, 0x60F}, // 5.1, side speakers
+        {3, 16, 0, 0},         // no layout given, none invented
+        {2, 24, 0, 0x3},       // front left and right, as plain stereo is taken
+        {1, 24, 0, 0x4},       // front centre
+        {2, 24, 0x30, 0x30},   // back left and right
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.bits) + " bits");
+        const std::string path = scratch(".wav");
+        SampleFile *f = file_named(path);
+        f->sample = sample_of(Values(static_cast<size_t>(c.channels), -1));
+        f->channels = c.channels;
+        f->bits = c.bits;
+        f->signedness = 's';
+        f->channel_mask = c.record_mask;
+        ASSERT_EQ(sam_write_wav(f), 1);
+        const int bytes = c.bits / 8;
+        EXPECT_EQ(read_bytes(path),
+                  extensible_header(c.channels, c.bits, static_cast<uint32_t>(c.channels * bytes),
+                                    c.written_mask) +
+                      std::string(static_cast<size_t>(c.channels * bytes), '\xFF'));
+        ASSERT_EQ(sam_load(f), 1);
+        EXPECT_EQ(f->channel_mask, c.written_mask);
+        sam_destroy(&f);
     }
 }
 
@@ -764,7 +816,8 @@ TEST(SamReadWav, DecodesCanonicalPcm)
          24,
          's'},
         {"32-bit", wav_header(1, 1, 32, 4) + "\x00\x00\x00\x80"s, {INT32_MIN}, 1, 32, 's'},
-        {"negative channel count", wav_header(1, -1, 16, 2) + "\x05\x00"s, {5}, -1, 16, 's'},
+        // The count is unsigned: a frame of 65535 channels is longer than the data.
+        {"65535 channels", wav_header(1, -1, 16, 2) + "\x05\x00"s, {}, 65535, 16, 's'},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -814,11 +867,6 @@ TEST(SamReadWav, RefusesWhatItCannotDecode)
     }
 }
 
-int32_t read_wav_chunks(SampleFile *f)
-{
-    return sam_read_wav_chunks(f, nullptr);
-}
-
 // A RIFF/WAVE file made of the chunks given (each an id and a body).
 std::string riff(const std::vector<std::pair<std::string, std::string>> &chunks)
 {
@@ -827,13 +875,6 @@ std::string riff(const std::vector<std::pair<std::string, std::string>> &chunks)
         body += id + le(static_cast<uint32_t>(bytes.size()), 4) + bytes +
                 (bytes.size() % 2 ? "\0"s : "");
     return "RIFF" + le(static_cast<uint32_t>(body.size()), 4) + body;
-}
-
-// The 40-byte format chunk of WAVE_FORMAT_EXTENSIBLE with a sub-format code.
-std::string extensible_format(int code, int channels, int bits)
-{
-    return wav_format(0xFFFE, channels, bits) + le(22, 2) + le(bits, 2) + le(0, 4) + le(code, 2) +
-           "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71"s;
 }
 
 TEST(SamReadWavChunks, WalksTheChunksOfTheFilesToolsWrite)
@@ -847,42 +888,45 @@ TEST(SamReadWavChunks, WalksTheChunksOfTheFilesToolsWrite)
         WavFormat format;
     };
     const Case cases[] = {
-        {"canonical", wav_header(1, 1, 16, 4, 8000) + pcm16, {1, -2}, {1, 1, 8000, 16}},
+        {"canonical", wav_header(1, 1, 16, 4, 8000) + pcm16, {1, -2}, {1, 1, 8000, 16, 0, 4, 4}},
         {"LIST before data",
          riff({{"fmt ", wav_format(1, 1, 16)}, {"LIST", list}, {"data", pcm16}}),
          {1, -2},
-         {1, 1, 44100, 16}},
+         {1, 1, 44100, 16, 0, 4, 4}},
         // An odd chunk is followed by a pad byte that its size does not count.
         {"odd chunk",
          riff({{"fmt ", wav_format(1, 1, 8)}, {"junk", "abc"}, {"data", "\x07"}}),
          {7},
-         {1, 1, 44100, 8}},
+         {1, 1, 44100, 8, 0, 1, 1}},
         {"18-byte format",
          riff({{"fmt ", wav_format(1, 2, 16, 48000) + le(0, 2)}, {"data", pcm16}}),
          {1, -2},
-         {1, 2, 48000, 16}},
+         {1, 2, 48000, 16, 0, 4, 4}},
         {"extensible 24-bit",
-         riff({{"fmt ", extensible_format(1, 1, 24)},
+         riff({{"fmt ", extensible_format(1, 1, 24, 0x4)},
                {"fact", le(1, 4)},
                {"data", "\x01\x00\x80"s}}),
          {-8388607},
-         {1, 1, 44100, 24}},
+         {1, 1, 44100, 24, 0x4, 3, 3}},
         {"extensible 32-bit, 3 channels",
-         riff({{"fmt ", extensible_format(1, 3, 32)},
+         riff({{"fmt ", extensible_format(1, 3, 32, 0x10B)},
                {"data", le(1, 4) + le(0xFFFFFFFF, 4) + le(0x80000000, 4)}}),
          {1, -1, INT32_MIN},
-         {1, 3, 44100, 32}},
+         {1, 3, 44100, 32, 0x10B, 12, 12}},
         // A size past the end, as streaming writers leave it: to the end of the file.
         {"data size 0xFFFFFFFF",
          wav_header(1, 1, 16, 0xFFFFFFFF) + pcm16,
          {1, -2},
-         {1, 1, 44100, 16}},
+         {1, 1, 44100, 16, 0, 0xFFFFFFFF, 4}},
         // Whole frames only: a stereo file cut inside a frame loses that frame.
-        {"cut frame", wav_header(1, 2, 16, 8) + pcm16 + "\x05\x00"s, {1, -2}, {1, 2, 44100, 16}},
+        {"cut frame",
+         wav_header(1, 2, 16, 8) + pcm16 + "\x05\x00"s,
+         {1, -2},
+         {1, 2, 44100, 16, 0, 8, 6}},
         {"a second format chunk is not used",
          riff({{"fmt ", wav_format(1, 1, 8)}, {"fmt ", wav_format(1, 1, 16)}, {"data", "\x07"}}),
          {7},
-         {1, 1, 44100, 8}},
+         {1, 1, 44100, 8, 0, 1, 1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -900,6 +944,10 @@ TEST(SamReadWavChunks, WalksTheChunksOfTheFilesToolsWrite)
         EXPECT_EQ(format.channels, c.format.channels);
         EXPECT_EQ(format.rate, c.format.rate);
         EXPECT_EQ(format.bits, c.format.bits);
+        EXPECT_EQ(format.channel_mask, c.format.channel_mask);
+        EXPECT_EQ(f->channel_mask, c.format.channel_mask);
+        EXPECT_EQ(format.data_size, c.format.data_size);
+        EXPECT_EQ(format.data_found, c.format.data_found);
         sam_destroy(&f);
     }
 }
@@ -950,7 +998,7 @@ TEST(SamReadWavChunks, RefusesWhatItCannotDecodeAndTellsWhatItFound)
         EXPECT_EQ(format.code, c.code);
         EXPECT_EQ(format.bits, c.bits);
     }
-    WavFormat format{7, 7, 7, 7};
+    WavFormat format{7, 7, 7, 7, 7, 7, 7};
     EXPECT_EQ(sam_read_wav_chunks(nullptr, &format), 0);
     EXPECT_EQ(format.code, 0);
 }
@@ -972,7 +1020,6 @@ TEST(SamRead, EveryCutOfAFileIsRefusedOrKeepsTheWholeValuesSoFar)
         {"full form", sam_read, full_form, body_le, full_form.size() - 1},
         {"short form", sam_read, short_form, "\x00\x01\xFF\xFE\x01\x2C"s, short_form.size()},
         {"wav", sam_read_wav, wav_header(1, 1, 16, 6), body_le, 44},
-        {"wav chunks", read_wav_chunks, wav_header(1, 1, 16, 6), body_le, 44},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1003,7 +1050,6 @@ struct SamReader {
 };
 const SamReader readers[] = {{"sam_read", sam_read, false},
                              {"sam_read_wav", sam_read_wav, false},
-                             {"sam_read_wav_chunks", read_wav_chunks, false},
                              {"sam_read_raw", sam_read_raw, true},
                              {"sam_load", sam_load, true}};
 
@@ -1140,6 +1186,78 @@ TEST(SamLoad, TriesTheOtherReadersInOrder)
     EXPECT_EQ(f->sample, nullptr);
     sam_destroy(&f);
     EXPECT_EQ(sam_load(nullptr), 0);
+}
+
+TEST(SamKinds, TheNameEndingChoosesTheKind)
+{
+    struct Case {
+        const char *name;
+        const char *kind; // null: no kind has the ending
+    };
+    const Case cases[] = {
+        {"x.WAV", "WAV"},       {"xwav", "WAV"}, {"a.raw", "short SAM"}, {"a.Sam", "SAM"},
+        {"voice.mp3", nullptr}, {"av", nullptr}, {"", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SamKind *kind = sam_kind_named(c.name);
+        EXPECT_STREQ(kind ? kind->name : nullptr, c.kind);
+    }
+    EXPECT_EQ(sam_kind_named(nullptr), nullptr);
+}
+
+TEST(SamLoad, AFileMarkedAsWavIsReadAsWavWhateverItsName)
+{
+    // The data of this 8-bit WAV holds a SAM header the general scan accepts:
+    // by its ".sam" name the SAM reader would come first and read one value.
+    const std::string data = "SAM b s 8 1 1\nq";
+    const std::string path = scratch(".sam");
+    write_bytes(path, wav_header(1, 1, 8, static_cast<uint32_t>(data.size())) + data);
+    SampleFile *f = file_named(path);
+    EXPECT_EQ(sam_load_kind(f), &sam_kinds[0]);
+    EXPECT_EQ(values_of(f->sample), Values(data.begin(), data.end()));
+    EXPECT_EQ(f->bits, 8);
+    sam_destroy(&f);
+}
+
+TEST(SamLoad, TheRateTravelsFromTheReaderToTheWavWriter)
+{
+    const std::string wav48k = scratch("48k.wav");
+    const std::string sam = scratch(".sam");
+    write_bytes(wav48k, wav_header(1, 2, 16, 4, 48000) + "\x01\x00\x02\x00"s);
+    write_bytes(sam, "SAM\nbinary\n1\n16\n\x00\x05"s);
+    struct Case {
+        const char *name;
+        std::string input;
+        int32_t caller_rate; // what the record holds before the read
+        int32_t rate;        // after it
+        uint32_t written;    // in the WAV header sam_save then writes
+    };
+    const Case cases[] = {
+        {"WAV", wav48k, 0, 48000, 48000},
+        // SAM files record no rate: they play at 44100 Hz.
+        {"SAM", sam, 22050, 0, 44100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleFile *f = file_named(c.input);
+        f->rate = c.caller_rate;
+        ASSERT_EQ(sam_load(f), 1);
+        EXPECT_EQ(f->rate, c.rate);
+        const std::string out = scratch(std::string("-") + c.name + ".wav");
+        std::free(f->path);
+        f->path = strdup(out.c_str());
+        ASSERT_EQ(sam_save(f), 1);
+        EXPECT_EQ(read_bytes(out).substr(24, 4), le(c.written, 4));
+        sam_destroy(&f);
+    }
+    // Headerless PCM records no rate either: the caller's stays.
+    SampleFile *f = file_named(sam);
+    f->bits = 8;
+    f->rate = 8000;
+    ASSERT_EQ(sam_read_raw(f), 1);
+    EXPECT_EQ(f->rate, 8000);
+    sam_destroy(&f);
 }
 
 TEST(SamDestroy, ReleasesEverythingAndClearsThePointer)

@@ -587,7 +587,7 @@ void BM_render_cycle_y4m(benchmark::State &state)
         const auto t3 = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         frame_ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() /
-                           RENDER_CYCLE_FRAMES);
+                           demo_cycle_frames());
         anchor_ns.push_back(std::chrono::duration<double, std::nano>(t3 - t2).count());
         cpu_s.push_back(static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
@@ -600,6 +600,7 @@ void BM_render_cycle_y4m(benchmark::State &state)
     state.counters["anchor_ns"] = base;
     state.counters["x_anchor"] = op / base;
     state.counters["cycle_cpu_s"] = median(cpu_s);
+    state.counters["cycle_frames"] = demo_cycle_frames();
 }
 
 } // namespace

@@ -117,6 +117,19 @@ void scene_bars_startup()
     raster_resize(bars, screen->height);
 }
 
+void scene_bars_release()
+{
+    img_free(&logo_gold);
+    img_free(&logo_cutout);
+    raster_destroy(&bars);
+    distx_destroy(&wave_x);
+    // The layer image is the demo's own; the distortion only borrows it.
+    if (wave_y)
+        img_free(&wave_y->source);
+    disty_destroy(&wave_y);
+    cursor_destroy(&bars_cursor);
+}
+
 void scene_sinebars_startup()
 {
     background = raster_create();
@@ -124,6 +137,35 @@ void scene_sinebars_startup()
         background->speed = 0;
     raster_resize(background, 2 * screen->height);
 }
+
+void scene_sinebars_release()
+{
+    raster_destroy(&background);
+}
+
+// The scene cycle, one row a scene in the order they run; nothing else knows how
+// many scenes there are or how long they last. A scene's objects are made once at
+// start-up and released at shutdown; each pass (after its fade) opens with the
+// set-up, draws frame i before the epilogue, and ends with the clean-up.
+struct Scene {
+    const char *name;
+    int32_t frames;
+    void (*startup)();
+    void (*setup)();
+    void (*draw)(int32_t frame);
+    void (*cleanup)();
+    void (*release)();
+};
+const Scene scenes[] = {
+    {"bars", 1001, scene_bars_startup, demo_bars_setup, [](int32_t) { demo_bars_frame(); }, nullptr,
+     scene_bars_release},
+    {"sinebars", 1501, scene_sinebars_startup, demo_sinebars_setup,
+     [](int32_t) { demo_sinebars_frame(); }, [] { scaltorr_destroy(&sine_bars); },
+     scene_sinebars_release},
+    {"credits", 1000, nullptr, nullptr,
+     [](int32_t frame) { demo_credits_frame(20000 - 20 * frame); }, nullptr, nullptr},
+};
+constexpr int32_t scene_count = sizeof scenes / sizeof scenes[0];
 
 // The capture run under way: from the first frame written after "s" to the
 // "s" that stops it (or the program's end). The user hears of its start, its
@@ -174,8 +216,6 @@ void report_no_window()
                  name && *name ? name : "unset", SDL_GetError());
 }
 
-constexpr int fade_steps = 32;
-
 // Each step stays on the screen for a frame period, or a display would show
 // none of them; no tick is counted and no key polled: keys pressed meanwhile
 // wait in SDL's queue for the next scene's first frame.
@@ -189,39 +229,15 @@ void fade_step()
 // Shutdown after its fade: every object the start-up made, the display last.
 void release_objects()
 {
-    img_free(&logo_gold);
-    img_free(&logo_cutout);
-    raster_destroy(&bars);
-    raster_destroy(&background);
-    distx_destroy(&wave_x);
-    // The layer image is the demo's own; the distortion only borrows it.
-    if (wave_y)
-        img_free(&wave_y->source);
-    disty_destroy(&wave_y);
-    cursor_destroy(&bars_cursor);
+    for (const Scene &scene : scenes)
+        if (scene.release)
+            scene.release();
     font_destroy(&hex_font);
     font_destroy(&text_font);
     img_free(&screen);
     sdlkbd_destroy(&keyboard);
     sdldpy_destroy(&display);
 }
-
-// The scene cycle, one row a scene in the order they run: the set-up that opens
-// each pass (after its fade), the drawing of the pass's frame i (before the
-// epilogue), the clean-up after its last frame, and its length in frames.
-struct Scene {
-    void (*setup)();
-    void (*draw)(int32_t frame);
-    void (*cleanup)();
-    int32_t frames;
-};
-const Scene scenes[] = {
-    {demo_bars_setup, [](int32_t) { demo_bars_frame(); }, nullptr, 1001},
-    {demo_sinebars_setup, [](int32_t) { demo_sinebars_frame(); },
-     [] { scaltorr_destroy(&sine_bars); }, 1501},
-    {nullptr, [](int32_t frame) { demo_credits_frame(20000 - 20 * frame); }, nullptr, 1000},
-};
-constexpr int32_t scene_count = sizeof scenes / sizeof scenes[0];
 
 // Runs one scene on its own, from its fade to its clean-up; scene_exit is left
 // as the frames set it, for the caller to act on.
@@ -251,6 +267,44 @@ int demo_main(void)
     return cycle.status;
 }
 
+int32_t demo_scene_count(void)
+{
+    return scene_count;
+}
+
+const char *demo_scene_name(int32_t scene)
+{
+    return scene >= 0 && scene < scene_count ? scenes[scene].name : nullptr;
+}
+
+int32_t demo_scene_frames(int32_t scene)
+{
+    return scene >= 0 && scene < scene_count ? scenes[scene].frames : 0;
+}
+
+int32_t demo_scene_first_tick(int32_t scene)
+{
+    int32_t tick = 1;
+    for (int32_t i = 0; i < std::min(scene, scene_count); ++i)
+        tick += scenes[i].frames;
+    return tick;
+}
+
+int32_t demo_scene_first_frame(int32_t scene)
+{
+    return demo_scene_first_tick(scene) + std::min(scene, scene_count) * DEMO_FADE_STEPS;
+}
+
+int32_t demo_cycle_ticks(void)
+{
+    return demo_scene_first_tick(scene_count) - 1;
+}
+
+int32_t demo_cycle_frames(void)
+{
+    return demo_scene_first_frame(scene_count) - 1;
+}
+
 void demo_cycle_begin(DemoCycle *cycle)
 {
     *cycle = {DEMO_STARTING, 0, 0, 1};
@@ -276,7 +330,7 @@ DemoStepKind demo_cycle_step(DemoCycle *cycle)
             continue;
         case DEMO_FADING:
             fade_step();
-            if (++cycle->done == fade_steps) {
+            if (++cycle->done == DEMO_FADE_STEPS) {
                 cycle->stage = DEMO_PLAYING;
                 cycle->done = 0;
             }
@@ -308,7 +362,7 @@ DemoStepKind demo_cycle_step(DemoCycle *cycle)
             continue;
         case DEMO_CLOSING:
             fade_step();
-            if (++cycle->done == fade_steps) {
+            if (++cycle->done == DEMO_FADE_STEPS) {
                 release_objects();
                 cycle->stage = DEMO_ENDED;
             }
@@ -328,8 +382,9 @@ void demo_init(void)
     screen = img_create();
     if (display)
         img_resize(screen, display->width, display->height);
-    scene_bars_startup();
-    scene_sinebars_startup();
+    for (const Scene &scene : scenes)
+        if (scene.startup)
+            scene.startup();
     hex_font = make_font(font_sheet_gold, font_sheet_gold_size);
     text_font = make_font(font_sheet_blue, font_sheet_blue_size);
     fps_target = 50;
@@ -345,7 +400,7 @@ void demo_shutdown(void)
 
 void demo_fade_out(void)
 {
-    for (int step = 0; step < fade_steps; ++step)
+    for (int step = 0; step < DEMO_FADE_STEPS; ++step)
         fade_step();
 }
 

@@ -55,6 +55,19 @@ extern Font *text_font; /* blue tiles for the credits */
  * the exit status: 1 after a quit, 2 when no window could be opened. */
 int demo_main(void);
 
+/* The scene cycle, as the demo's scene table gives it. Scenes are numbered from 0
+ * in the order they run; ticks (scene frames, counted by fps_frames) from 1 at the
+ * first scene's first frame. Each scene opens with a fade of DEMO_FADE_STEPS
+ * pictures that counts no tick; the renderer writes those as video frames too. */
+#define DEMO_FADE_STEPS 32
+int32_t demo_scene_count(void);
+const char *demo_scene_name(int32_t scene);   /* "bars", "sinebars", "credits"; null past the end */
+int32_t demo_scene_frames(int32_t scene);     /* its length in ticks; 0 past the end */
+int32_t demo_scene_first_tick(int32_t scene); /* in the first cycle; for scene_count, cycle + 1 */
+int32_t demo_scene_first_frame(int32_t scene); /* the video frame (from 1) of its first fade step */
+int32_t demo_cycle_ticks(void);                /* the ticks of one cycle */
+int32_t demo_cycle_frames(void); /* the video frames of one cycle: its ticks and every fade */
+
 /* The demo's life as a sequence of steps, shared by the blocking program and
  * the browser, which runs one step per frame period: start-up, then for each
  * scene in turn its fade (32 steps), its set-up and frames, its clean-up; after
@@ -70,7 +83,7 @@ typedef enum DemoStage {
 
 typedef struct DemoCycle {
     DemoStage stage;
-    int32_t scene; /* 0 bars, 1 sine bars, 2 credits */
+    int32_t scene; /* as numbered by demo_scene_name */
     int32_t done;  /* fade steps or frames of the stage shown so far */
     int status;    /* the exit status: 1 after a quit, 2 when no window could be opened */
 } DemoCycle;

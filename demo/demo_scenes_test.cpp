@@ -97,10 +97,14 @@ class DemoScenes : public ::testing::Test
     std::string workdir;
 };
 
-// Scene 1 covers ticks 1 to 1001, scene 2 1002 to 2502, scene 3 2503 to 3502.
-constexpr int32_t scene2_first = 1002;
-constexpr int32_t scene3_first = 2503;
-constexpr int32_t cycle_end = 3502;
+// The tick of frame n (from 1) of a scene in the first cycle.
+int32_t scene_tick(int32_t scene, int32_t n)
+{
+    return demo_scene_first_tick(scene) + n - 1;
+}
+const int32_t scene2_first = demo_scene_first_tick(1);
+const int32_t scene3_first = demo_scene_first_tick(2);
+const int32_t cycle_end = demo_cycle_ticks();
 
 // The positions below are worked out by hand from the rules, with the sine table
 // as its definition gives it and glibc's rand from seed 1, whose first values are
@@ -112,14 +116,14 @@ constexpr int32_t cycle_end = 3502;
 // Scene 1 draws nine of them: the bars move 1804289383 % 15 + 4 = 17 entries a
 // frame and 846930886 % 15 + 63 = 64 a bar, so frame t draws bar b from entry
 // 17 (t - 1) + 64 (b + 1). Its top row is 108 + s x 216 / 65536 rounded down (the
-// swing plus one when it is negative), s the entry. In tick 2, bar 0 reads entry 81,
+// swing plus one when it is negative), s the entry. In frame 2, bar 0 reads entry 81,
 // s = 15623: 108 + 51 = 159.
 struct BarSpan {
     int32_t first_row, last_row; // of the screen
     int32_t bar, bar_row;        // what shows on first_row
 };
 struct BarFrame {
-    int32_t tick;
+    int32_t frame;              // of scene 1
     std::vector<BarSpan> spans; // rows 0 to 17 and 237 to 255 outside these are black
 };
 const BarFrame bar_frames[] = {
@@ -127,8 +131,8 @@ const BarFrame bar_frames[] = {
     {2, {{237, 241, 4, 35}, {242, 254, 3, 27}}},
     // Tops 196, 165, 126, 84, 46, 17.
     {500, {{17, 17, 5, 0}}},
-    // Tops 15, 1, 3, 21, 53, 92.
-    {1001, {{1, 2, 1, 0}, {3, 17, 2, 0}}},
+    // Tops 15, 1, 3, 21, 53, 92: the scene's last frame.
+    {demo_scene_frames(0), {{1, 2, 1, 0}, {3, 17, 2, 0}}},
 };
 
 // Scene 2 draws 1189641421 % 255 = 121 as the blend weight. Creating the sine
@@ -136,27 +140,27 @@ const BarFrame bar_frames[] = {
 // wave A starts at entry 1365180540 % 1023 = 339 and moves 1540383426 % 12 + 1 = 7
 // entries a frame and 304089172 % 16 + 1 = 5 a bar, swinging 256 / 3 = 85 pixels;
 // wave B starts at 1303455736 % 1023 = 286 and moves 35005211 % 12 + 1 = 12 a frame
-// and 521595368 % 16 + 1 = 9 a bar, swinging 42. Frame n of the scene (tick
-// 1001 + n) takes bar 0 from A at (339 + 7n) mod 1023 and B at (286 + 12n) mod 1023;
+// and 521595368 % 16 + 1 = 9 a bar, swinging 42. Frame n of the scene (from 1)
+// takes bar 0 from A at (339 + 7n) mod 1023 and B at (286 + 12n) mod 1023;
 // bar k's left edge is 120 plus both swings, each s x swing / 32768 rounded down.
 // Bar k is the ramp in row k mod 6 of the palette, stamped on screen row 4k. In
-// tick 1003, bar 0 reads A at 353 (s = 27019: 70) and B at 310 (s = 30919: 39):
+// frame 2, bar 0 reads A at 353 (s = 27019: 70) and B at 310 (s = 30919: 39):
 // 120 + 70 + 39 = 229.
 struct SineBarFrame {
-    int32_t tick;
+    int32_t frame; // of scene 2
     int32_t left[64];
 };
 // clang-format off
 const SineBarFrame sine_bar_frames[] = {
-    {1003, {229, 226, 224, 221, 218, 215, 212, 209, 205, 202, 198, 194, 190, 185, 181, 177,
+    {2, {229, 226, 224, 221, 218, 215, 212, 209, 205, 202, 198, 194, 190, 185, 181, 177,
             173, 168, 163, 159, 154, 150, 144, 140, 135, 131, 125, 120, 116, 111, 106, 101,
             97, 92, 88, 84, 80, 75, 71, 67, 63, 60, 55, 52, 49, 46, 43, 39,
             37, 35, 32, 30, 28, 26, 24, 23, 21, 20, 19, 19, 18, 17, 17, 17}},
-    {1022, {125, 121, 115, 111, 106, 102, 97, 93, 88, 84, 79, 74, 71, 66, 63, 58,
+    {21, {125, 121, 115, 111, 106, 102, 97, 93, 88, 84, 79, 74, 71, 66, 63, 58,
             55, 51, 48, 45, 41, 39, 36, 33, 31, 29, 27, 25, 23, 21, 20, 18,
             17, 16, 16, 15, 15, 15, 15, 15, 15, 16, 17, 18, 19, 20, 21, 22,
             23, 25, 27, 29, 30, 32, 35, 37, 39, 41, 44, 46, 48, 50, 53, 56}},
-    {2502, {41, 41, 41, 41, 41, 41, 41, 41, 42, 43, 44, 44, 45, 46, 47, 48,
+    {demo_scene_frames(1), {41, 41, 41, 41, 41, 41, 41, 41, 42, 43, 44, 44, 45, 46, 47, 48,
             49, 51, 52, 53, 54, 55, 57, 59, 59, 61, 62, 64, 65, 67, 68, 70,
             71, 72, 73, 74, 76, 76, 78, 79, 79, 80, 81, 82, 83, 84, 84, 85,
             86, 86, 87, 87, 87, 87, 88, 88, 88, 89, 89, 89, 89, 89, 89, 89}},
@@ -175,7 +179,7 @@ TEST_F(DemoScenes, EachSceneDrawsWhatItsRulesGive)
         const bool in_sinebars = tick >= scene2_first && tick < scene3_first;
         // Scene 1: above row 18 and below row 236 the waving logo never reaches.
         for (const BarFrame &f : bar_frames) {
-            if (f.tick != tick)
+            if (scene_tick(0, f.frame) != tick)
                 continue;
             std::vector<uint32_t> rows(256, 0);
             for (const BarSpan &span : f.spans)
@@ -207,7 +211,7 @@ TEST_F(DemoScenes, EachSceneDrawsWhatItsRulesGive)
         // Scene 2, the whole frame: the sine bars where they lie, the band blended
         // over the previous frame everywhere else.
         for (const SineBarFrame &f : sine_bar_frames) {
-            if (f.tick != tick)
+            if (scene_tick(1, f.frame) != tick)
                 continue;
             EXPECT_EQ(background_alpha, 121);
             std::vector<uint32_t> line(256, 0);

@@ -132,7 +132,6 @@ int key_of_frame(const std::vector<SDL_Event> &events)
 class SceneWatch
 {
   public:
-    static constexpr int32_t length[4] = {0, 1001, 1501, 1000};
     // Called once per frame; checks that the frame belongs to the scene the
     // previous frame and its key lead to.
     void see(bool previous_ended_by_key)
@@ -140,7 +139,7 @@ class SceneWatch
         int now = sine_bars ? 2 : credits_raster.position != last_credits ? 3 : 1;
         last_credits = credits_raster.position;
         if (scene) {
-            const bool ended = previous_ended_by_key || frames == length[scene];
+            const bool ended = previous_ended_by_key || frames == demo_scene_frames(scene - 1);
             ASSERT_EQ(now, ended ? scene % 3 + 1 : scene)
                 << "after frame " << frames << " of scene " << scene;
         } else {
@@ -327,13 +326,13 @@ class DemoStress : public ::testing::Test
     bool ended_by_key = false;
 };
 
-// Storm frames come from the environment (the long run sets three cycles' worth).
+// The storm lasts KELP_SOAK_CYCLES cycles (one unless the long run sets more).
 TEST_F(DemoStress, StormOfKeysChangesOnlyWhatTheKeysSayAndLeavesLaterCyclesIntact)
 {
-    const int32_t storm_frames = env_or("KELP_SOAK_FRAMES", 3502);
+    const int32_t cycle = demo_cycle_ticks();
+    const int32_t storm_frames = env_or("KELP_SOAK_CYCLES", 1) * cycle;
     std::mt19937 rng(static_cast<uint32_t>(env_or("KELP_SOAK_SEED", 6000)));
     const uint32_t later_seed = 4242;
-    constexpr int32_t cycle = 3502;
 
     SceneWatch watch;
     CarryOver handed_over;

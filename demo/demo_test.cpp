@@ -121,9 +121,9 @@ TEST_F(DemoTest, ScenesRunTheirFullLengthWithNoKeys)
     start();
     EXPECT_EQ(screen->width, 256);
     EXPECT_EQ(screen->height, 256);
-    EXPECT_EQ(run(demo_scene_bars), 1001);
-    EXPECT_EQ(run(demo_scene_sinebars), 1501);
-    EXPECT_EQ(run(demo_scene_credits), 1000);
+    EXPECT_EQ(run(demo_scene_bars), demo_scene_frames(0));
+    EXPECT_EQ(run(demo_scene_sinebars), demo_scene_frames(1));
+    EXPECT_EQ(run(demo_scene_credits), demo_scene_frames(2));
     EXPECT_EQ(scene_exit, 0);
     EXPECT_TRUE(files_named("KELP6000").empty());
 }
@@ -138,23 +138,28 @@ TEST_F(DemoTest, QuitAndSkipKeysEndTheSceneAfterTheirFrame)
         int32_t frames;
         uint8_t exit;
     };
+    const int32_t sinebars = demo_scene_frames(1), credits = demo_scene_frames(2);
     const Case cases[] = {
         {"space in scene 1", demo_scene_bars, {{1, key_event(' ')}}, 1, 2},
         {"q in scene 2", demo_scene_sinebars, {{700, key_event('q')}}, 700, 1},
         {"Q in scene 3", demo_scene_credits, {{5, key_event('Q')}}, 5, 1},
-        {"Escape on the last frame", demo_scene_credits, {{1000, key_event(27)}}, 1000, 1},
-        {"space on scene 2's last frame", demo_scene_sinebars, {{1501, key_event(' ')}}, 1501, 2},
-        {"a key with no action", demo_scene_credits, {{3, key_event('x')}}, 1000, 0},
+        {"Escape on the last frame", demo_scene_credits, {{credits, key_event(27)}}, credits, 1},
+        {"space on scene 2's last frame",
+         demo_scene_sinebars,
+         {{sinebars, key_event(' ')}},
+         sinebars,
+         2},
+        {"a key with no action", demo_scene_credits, {{3, key_event('x')}}, credits, 0},
         {"pressed and released in one frame",
          demo_scene_credits,
          {{9, key_event(' ')}, {9, key_event(' ', SDL_KEYUP)}},
-         1000,
+         credits,
          0},
         {"held through the fade", demo_scene_credits, {{0, key_event(' ')}}, 1, 2},
         {"pressed and released during the fade",
          demo_scene_credits,
          {{0, key_event(' ')}, {0, key_event(' ', SDL_KEYUP)}},
-         1000,
+         credits,
          0},
         {"the window closed", demo_scene_bars, {{40, quit_event()}}, 40, 1},
         {"closed while space is held",
@@ -296,12 +301,12 @@ TEST_F(DemoTest, CaptureThatCannotBeWrittenIsSkippedAndTheFrameShown)
 
 TEST_F(DemoTest, MainCyclesThroughTheScenesUntilQuitAndFadesOut)
 {
-    // Scenes 1, 2 and 3 take frames 1 to 3502; a new cycle has begun by 3507.
-    const int32_t base = fps_frames;
-    at(base + 3507, key_event('q'));
-    whiten_frame = base + 3507;
+    // The scenes take the cycle's ticks; a new cycle has begun 5 ticks after.
+    const int32_t base = fps_frames, last = base + demo_cycle_ticks() + 5;
+    at(last, key_event('q'));
+    whiten_frame = last;
     EXPECT_EQ(demo_main(), 1);
-    EXPECT_EQ(fps_frames, base + 3507);
+    EXPECT_EQ(fps_frames, last);
     EXPECT_EQ(fps_target, 50);
     EXPECT_EQ(fps_measured, 50); // steady 20 ms frames
     // The last frame shown was white; the final fade has left the window black.
@@ -313,10 +318,10 @@ TEST_F(DemoTest, MainCyclesThroughTheScenesUntilQuitAndFadesOut)
 
 TEST_F(DemoTest, ClosingTheWindowEndsTheProgramAsAQuit)
 {
-    const int32_t base = fps_frames;
-    at(base + 1200, quit_event()); // in scene 2
+    const int32_t in_scene_2 = fps_frames + demo_scene_first_tick(1) + 200;
+    at(in_scene_2, quit_event());
     EXPECT_EQ(demo_main(), 1);
-    EXPECT_EQ(fps_frames, base + 1200);
+    EXPECT_EQ(fps_frames, in_scene_2);
     EXPECT_EQ(sdlkbd_quit, 0);
 }
 
@@ -339,7 +344,7 @@ TEST_F(DemoTest, CycleStepsShowOnePictureEachFromStartUpToTheEnd)
             EXPECT_NE(display, nullptr); // the start-up came with the first step
         }
     }
-    const std::string fade(32, 'f');
+    const std::string fade(DEMO_FADE_STEPS, 'f');
     EXPECT_EQ(shown, fade + "FFF" + fade + "FF" + fade);
     EXPECT_EQ(cycle.status, 1);
     EXPECT_EQ(cycle.stage, DEMO_ENDED);

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "demo.h"
 #include "render.h"
 #include "sdldpy.h"
 
@@ -18,8 +20,9 @@
 namespace
 {
 
-// The README's command-line section repeats this text word for word.
-constexpr const char usage[] =
+// The README's command-line section repeats this text word for word. The outputs and
+// the cycle's length come from their tables.
+constexpr const char usage_head[] =
     "Usage: kelp6000 [OPTION]...\n"
     "  or:  kelp6000 --render OUT [--frames N] [--overlay] [--scale N] [--force]\n"
     "Show the KELP6000 demo: three scenes in an endless cycle at 50 frames a second,\n"
@@ -28,12 +31,8 @@ constexpr const char usage[] =
     "  --scale N      show the 256 x 256 picture N times as large (N from 1 to 8;\n"
     "                 default 1); with --fullscreen, enlarge by at most N\n"
     "  --fullscreen   fill the screen: the picture enlarged by the largest whole\n"
-    "                 factor that fits, centred on black, the mouse pointer hidden\n"
-    "  --render OUT   write the frames a viewer sees with no key pressed to OUT:\n"
-    "                 NAME.y4m or - (YUV4MPEG2 to standard output), a numbered\n"
-    "                 picture name such as frames/%05d.ppm, or NAME.mp4, .webm,\n"
-    "                 .mkv or .gif through ffmpeg; then exit\n"
-    "  --frames N     with --render: N frames (default one cycle, 3598 frames)\n"
+    "                 factor that fits, centred on black, the mouse pointer hidden\n";
+constexpr const char usage_tail[] =
     "  --overlay      with --render: show the frame rate, as key 8 does\n"
     "  --force        with --render: overwrite an existing OUT\n"
     "  --help         show this help and exit\n"
@@ -45,6 +44,42 @@ constexpr const char usage[] =
     "Exit status: 1 after a quit or a failed render; 0 after --help, --version or\n"
     "a render; 2 after a bad option or when no window can be opened; 130 when a\n"
     "render is interrupted.\n";
+
+// An option and what it does, the words filled into lines of at most 78 columns
+// under the description column.
+std::string option_line(const char *option, const std::string &text)
+{
+    constexpr size_t column = 17, width = 78;
+    std::string out = "  " + std::string(option);
+    out.resize(column, ' ');
+    size_t line_start = 0, at = 0;
+    bool first_word = true;
+    while (at < text.size()) {
+        const size_t space = text.find(' ', at);
+        const std::string word = text.substr(at, space == std::string::npos ? space : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        if (!first_word && out.size() - line_start + 1 + word.size() > width) {
+            out += "\n" + std::string(column, ' ');
+            line_start = out.size() - column;
+        } else if (!first_word) {
+            out += ' ';
+        }
+        out += word;
+        first_word = false;
+    }
+    return out + "\n";
+}
+
+std::string usage()
+{
+    return usage_head +
+           option_line("--render OUT", std::string("write the frames a viewer sees with no key "
+                                                   "pressed to OUT: ") +
+                                           render_outputs_help() + "; then exit") +
+           option_line("--frames N", "with --render: N frames (default one cycle, " +
+                                         std::to_string(demo_cycle_frames()) + " frames)") +
+           usage_tail;
+}
 
 // Long options only; each has a code past the characters, so that short ones can
 // be added beside them.
@@ -111,9 +146,9 @@ int options_parse(int argc, char **argv, Options *opts)
             break;
         case render_code:
             if (render_format(optarg) == render_unknown)
-                return refuse("--render takes NAME.y4m, -, a numbered NAME%05d.ppm, or NAME.mp4, "
-                              ".webm, .mkv or .gif, not",
-                              optarg);
+                return refuse(
+                    (std::string("--render takes ") + render_outputs_named() + ", not").c_str(),
+                    optarg);
             opts->render = optarg;
             break;
         case frames_code:
@@ -127,7 +162,7 @@ int options_parse(int argc, char **argv, Options *opts)
             opts->force = 1;
             break;
         case help_code:
-            std::fputs(usage, stdout);
+            std::fputs(usage().c_str(), stdout);
             return 0;
         case version_code:
             std::printf("kelp6000 %s\n", KELP6000_VERSION);

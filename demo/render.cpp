@@ -91,12 +91,15 @@ void on_interrupt(int)
     interrupted = 1;
 }
 
-// The render under way; the display's sink is a plain function, so it lives here.
-struct Job {
-    RenderFormat format = render_unknown;
+struct Output;
+
+// One render: what it writes where, and how far it has gone.
+struct RenderJob {
+    const Output *output = nullptr;
     std::string out;
     bool to_stdout = false;
-    int fd = -1;       // the y4m file, standard output, or the pipe to ffmpeg
+    bool force = false;
+    int fd = -1;       // the stream file, standard output, or the pipe to ffmpeg
     pid_t ffmpeg = -1; // the encoder, while it runs
     int32_t width = 0;
     int32_t height = 0;
@@ -105,14 +108,36 @@ struct Job {
     bool created = false;       // the output file is this render's to remove
     bool finished = false;      // every frame taken, or stopped: later frames are not written
     std::string failure;        // why the output could not be made; empty while all goes well
-    std::vector<uint8_t> frame; // a y4m frame: its line, then the three planes
+    std::vector<uint8_t> frame; // a stream frame as written: for y4m its line, then the planes
     bool progress = false;      // standard error is a terminal
     std::chrono::steady_clock::time_point started, shown;
     uint32_t clock_us = 0;
 };
-Job job;
 
-std::string picture_name(int32_t number)
+// How the frames reach one kind of output: made ready before the first frame, then
+// handed each frame; false with job.failure set when that fails.
+struct Route {
+    bool (*open)(RenderJob &job);
+    bool (*write)(RenderJob &job, const uint32_t *pixels);
+};
+
+// The outputs a render can make, one row an ending. The help and the refusal of a
+// name list them in this order, the ffmpeg rows together ("NAME.mp4, .webm, ...").
+struct Output {
+    const char *ending;      // lower case, without the dot
+    const char *stdout_name; // a name that means standard output, or null
+    RenderFormat kind;
+    const Route *route;
+    const char *help;  // how --help names it (null for ffmpeg rows)
+    const char *named; // how a refused name is told what to give (null for ffmpeg rows)
+    // ffmpeg's arguments for this output, after the frames' input: the encoder and the
+    // conversion of the frames.
+    std::vector<std::string> encoder;
+    const std::vector<std::string> *conversion;
+    const char *without_ffmpeg; // the advice when ffmpeg is missing
+};
+
+std::string picture_name(const RenderJob &job, int32_t number)
 {
     std::vector<char> name(job.out.size() + 16);
     std::snprintf(name.data(), name.size(), job.out.c_str(), number);
@@ -142,14 +167,211 @@ bool write_all(int fd, const void *data, size_t size)
     return true;
 }
 
+bool open_y4m(RenderJob &job)
+{
+    if (job.to_stdout) {
+        if (isatty(STDOUT_FILENO)) {
+            job.failure = "standard output is a terminal; send it to a file or a program";
+            return false;
+        }
+        job.fd = STDOUT_FILENO;
+    } else {
+        job.fd = open(job.out.c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (job.force ? 0 : O_EXCL), 0666);
+        if (job.fd < 0) {
+            job.failure = failed_because("cannot create " + job.out);
+            return false;
+        }
+        job.created = true;
+    }
+    char header[128];
+    const size_t length = y4m_header(header, sizeof header, job.width, job.height, frame_rate);
+    const size_t plane = static_cast<size_t>(job.width) * job.height;
+    job.frame.resize(std::strlen(Y4M_FRAME_LINE) + 3 * plane);
+    std::memcpy(job.frame.data(), Y4M_FRAME_LINE, std::strlen(Y4M_FRAME_LINE));
+    if (!write_all(job.fd, header, length)) {
+        job.failure = failed_because("cannot write " + job.out);
+        return false;
+    }
+    return true;
+}
+
+bool write_y4m(RenderJob &job, const uint32_t *pixels)
+{
+    const size_t count = static_cast<size_t>(job.width) * job.height;
+    uint8_t *y = job.frame.data() + std::strlen(Y4M_FRAME_LINE);
+    y4m_convert(pixels, static_cast<int64_t>(count), y, y + count, y + 2 * count);
+    if (write_all(job.fd, job.frame.data(), job.frame.size()))
+        return true;
+    job.failure = failed_because("cannot write " + job.out);
+    return false;
+}
+
+bool open_pictures(RenderJob &)
+{
+    return true; // each frame makes its own file
+}
+
+bool write_picture(RenderJob &job, const uint32_t *pixels)
+{
+    // The writer only reads the picture; it stays the display's.
+    const Image view = {job.width, job.height, const_cast<uint32_t *>(pixels)};
+    const std::string name = picture_name(job, job.done);
+    errno = 0;
+    if (img_write_ppm(&view, name.c_str()))
+        return true;
+    job.failure = errno ? failed_because("cannot write " + name) : "cannot write " + name;
+    return false;
+}
+
+bool start_ffmpeg(RenderJob &job);
+
+bool write_to_ffmpeg(RenderJob &job, const uint32_t *pixels)
+{
+    const size_t count = static_cast<size_t>(job.width) * job.height;
+    if (write_all(job.fd, pixels, count * sizeof(uint32_t)))
+        return true;
+    job.failure = errno == EPIPE ? "ffmpeg stopped reading the frames"
+                                 : failed_because("cannot write the frames to ffmpeg");
+    return false;
+}
+
+const Route y4m_route = {open_y4m, write_y4m};
+const Route picture_route = {open_pictures, write_picture};
+const Route ffmpeg_route = {start_ffmpeg, write_to_ffmpeg};
+
+// The frames are sRGB: converted with the BT.709 matrix at studio range and said so,
+// as players assume for video that is not tagged.
+const std::vector<std::string> yuv420 = {
+    "-vf",
+    "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd,format=yuv420p",
+    "-colorspace",
+    "bt709",
+    "-color_primaries",
+    "bt709",
+    "-color_trc",
+    "bt709",
+    "-color_range",
+    "tv"};
+const std::vector<std::string> as_they_are = {};
+
+constexpr const char *convert_a_stream = "render to YUV4MPEG2 (kelp6000 --render demo.y4m) and "
+                                         "convert that";
+
+const Output outputs[] = {
+    {"y4m",
+     "-",
+     render_y4m,
+     &y4m_route,
+     "NAME.y4m or - (YUV4MPEG2 to standard output)",
+     "NAME.y4m, -",
+     {},
+     nullptr,
+     nullptr},
+    {"ppm",
+     nullptr,
+     render_pictures,
+     &picture_route,
+     "a numbered picture name such as frames/%05d.ppm",
+     "a numbered NAME%05d.ppm",
+     {},
+     nullptr,
+     nullptr},
+    {"mp4",
+     nullptr,
+     render_ffmpeg,
+     &ffmpeg_route,
+     nullptr,
+     nullptr,
+     {"-c:v", "libx264", "-preset", "slow", "-crf", "18", "-movflags", "+faststart"},
+     &yuv420,
+     convert_a_stream},
+    {"webm",
+     nullptr,
+     render_ffmpeg,
+     &ffmpeg_route,
+     nullptr,
+     nullptr,
+     {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4",
+      "-row-mt", "1"},
+     &yuv420,
+     convert_a_stream},
+    // Lossless RGB: the frames exactly, for further editing.
+    {"mkv",
+     nullptr,
+     render_ffmpeg,
+     &ffmpeg_route,
+     nullptr,
+     nullptr,
+     {"-c:v", "libx264rgb", "-qp", "0", "-preset", "medium"},
+     &as_they_are,
+     convert_a_stream},
+    // A palette of each frame's own colours: the gradients keep their steps.
+    {"gif",
+     nullptr,
+     render_ffmpeg,
+     &ffmpeg_route,
+     nullptr,
+     nullptr,
+     {"-vf",
+      "split[a][b];[a]palettegen=stats_mode=single[p];"
+      "[b][p]paletteuse=new=1:dither=bayer:bayer_scale=3",
+      "-loop", "0"},
+     &as_they_are,
+     convert_a_stream},
+};
+
+// The row a name asks for, or null. Pictures need a name that is safe as a format.
+const Output *output_for(std::string_view name)
+{
+    const std::string ext = lower_extension(name);
+    for (const Output &o : outputs) {
+        if (o.stdout_name && name == o.stdout_name)
+            return &o;
+        if (!ext.empty() && ext == o.ending)
+            return o.kind == render_pictures && !numbered(name) ? nullptr : &o;
+    }
+    return nullptr;
+}
+
+// The outputs listed as "A, B, or C": the ffmpeg rows as one item, "NAME.mp4, .webm
+// or .gif", placed where the first of them stands, with `ffmpeg_suffix` after it.
+std::string list_outputs(const char *Output::*text, const char *ffmpeg_suffix)
+{
+    std::vector<std::string> items;
+    std::vector<std::string> endings;
+    size_t ffmpeg_item = 0;
+    for (const Output &o : outputs) {
+        if (o.kind != render_ffmpeg) {
+            items.push_back(o.*text);
+        } else {
+            if (endings.empty()) {
+                ffmpeg_item = items.size();
+                items.emplace_back();
+            }
+            endings.push_back(std::string(endings.empty() ? "NAME." : ".") + o.ending);
+        }
+    }
+    if (!endings.empty()) {
+        std::string &item = items[ffmpeg_item];
+        for (size_t i = 0; i < endings.size(); ++i)
+            item += (i == 0 ? "" : i + 1 == endings.size() ? " or " : ", ") + endings[i];
+        item += ffmpeg_suffix;
+    }
+    std::string list;
+    for (size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? ", or " : ", ") + items[i];
+    return list;
+}
+
 // The first file the render would write that is already there, or "".
-std::string existing_output()
+std::string existing_output(const RenderJob &job)
 {
     struct stat st;
-    if (job.format == render_pictures) {
+    if (job.output->kind == render_pictures) {
         for (int32_t n = 1; n <= job.total; ++n)
-            if (lstat(picture_name(n).c_str(), &st) == 0)
-                return picture_name(n);
+            if (lstat(picture_name(job, n).c_str(), &st) == 0)
+                return picture_name(job, n);
         return "";
     }
     if (job.to_stdout)
@@ -158,7 +380,7 @@ std::string existing_output()
 }
 
 // The arguments a person would give ffmpeg for this output.
-std::vector<std::string> ffmpeg_command(bool force)
+std::vector<std::string> ffmpeg_command(const RenderJob &job)
 {
     const std::string size = std::to_string(job.width) + "x" + std::to_string(job.height);
     std::vector<std::string> args = {"ffmpeg",
@@ -176,49 +398,16 @@ std::vector<std::string> ffmpeg_command(bool force)
                                      std::to_string(frame_rate),
                                      "-i",
                                      "pipe:0"};
-    // The frames are sRGB: converted with the BT.709 matrix at studio range and said so,
-    // as players assume for video that is not tagged.
-    const std::vector<std::string> yuv420 = {
-        "-vf",
-        "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd,format=yuv420p",
-        "-colorspace",
-        "bt709",
-        "-color_primaries",
-        "bt709",
-        "-color_trc",
-        "bt709",
-        "-color_range",
-        "tv"};
-    const std::string ext = lower_extension(job.out);
-    std::vector<std::string> codec;
-    if (ext == "mp4")
-        codec = {"-c:v", "libx264", "-preset", "slow", "-crf", "18", "-movflags", "+faststart"};
-    else if (ext == "webm")
-        codec = {"-c:v",      "libvpx-vp9", "-crf",      "30", "-b:v",    "0",
-                 "-deadline", "good",       "-cpu-used", "4",  "-row-mt", "1"};
-    args.insert(args.end(), codec.begin(), codec.end());
-    if (ext == "mp4" || ext == "webm") {
-        args.insert(args.end(), yuv420.begin(), yuv420.end());
-    } else if (ext == "mkv") {
-        // Lossless RGB: the frames exactly, for further editing.
-        const char *lossless[] = {"-c:v", "libx264rgb", "-qp", "0", "-preset", "medium"};
-        args.insert(args.end(), std::begin(lossless), std::end(lossless));
-    } else {
-        // A palette of each frame's own colours: the gradients keep their steps.
-        const char *gif[] = {"-vf",
-                             ("split[a][b];[a]palettegen=stats_mode=single[p];"
-                              "[b][p]paletteuse=new=1:dither=bayer:bayer_scale=3"),
-                             "-loop", "0"};
-        args.insert(args.end(), std::begin(gif), std::end(gif));
-    }
-    args.push_back(force ? "-y" : "-n");
+    args.insert(args.end(), job.output->encoder.begin(), job.output->encoder.end());
+    args.insert(args.end(), job.output->conversion->begin(), job.output->conversion->end());
+    args.push_back(job.force ? "-y" : "-n");
     args.push_back(job.out);
     return args;
 }
 
-bool start_ffmpeg(bool force)
+bool start_ffmpeg(RenderJob &job)
 {
-    std::vector<std::string> args = ffmpeg_command(force);
+    std::vector<std::string> args = ffmpeg_command(job);
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(a.data());
@@ -251,8 +440,7 @@ bool start_ffmpeg(bool force)
         job.ffmpeg = -1;
         if (rc == ENOENT)
             job.failure = "ffmpeg is not on the PATH, and " + job.out +
-                          " needs it; install ffmpeg, or render to YUV4MPEG2 "
-                          "(kelp6000 --render demo.y4m) and convert that";
+                          " needs it; install ffmpeg, or " + job.output->without_ffmpeg;
         else
             job.failure = std::string("cannot start ffmpeg: ") + std::strerror(rc);
         return false;
@@ -262,75 +450,7 @@ bool start_ffmpeg(bool force)
     return true;
 }
 
-bool open_output(bool force)
-{
-    switch (job.format) {
-    case render_y4m: {
-        if (job.to_stdout) {
-            if (isatty(STDOUT_FILENO)) {
-                job.failure = "standard output is a terminal; send it to a file or a program";
-                return false;
-            }
-            job.fd = STDOUT_FILENO;
-        } else {
-            job.fd = open(job.out.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (force ? 0 : O_EXCL), 0666);
-            if (job.fd < 0) {
-                job.failure = failed_because("cannot create " + job.out);
-                return false;
-            }
-            job.created = true;
-        }
-        char header[128];
-        const size_t length = y4m_header(header, sizeof header, job.width, job.height, frame_rate);
-        const size_t plane = static_cast<size_t>(job.width) * job.height;
-        job.frame.resize(std::strlen(Y4M_FRAME_LINE) + 3 * plane);
-        std::memcpy(job.frame.data(), Y4M_FRAME_LINE, std::strlen(Y4M_FRAME_LINE));
-        if (!write_all(job.fd, header, length)) {
-            job.failure = failed_because("cannot write " + job.out);
-            return false;
-        }
-        return true;
-    }
-    case render_ffmpeg:
-        return start_ffmpeg(force);
-    default:
-        return true;
-    }
-}
-
-bool write_frame(const uint32_t *pixels)
-{
-    const size_t count = static_cast<size_t>(job.width) * job.height;
-    switch (job.format) {
-    case render_y4m: {
-        uint8_t *y = job.frame.data() + std::strlen(Y4M_FRAME_LINE);
-        y4m_convert(pixels, static_cast<int64_t>(count), y, y + count, y + 2 * count);
-        if (write_all(job.fd, job.frame.data(), job.frame.size()))
-            return true;
-        job.failure = failed_because("cannot write " + job.out);
-        return false;
-    }
-    case render_pictures: {
-        // The writer only reads the picture; it stays the display's.
-        const Image view = {job.width, job.height, const_cast<uint32_t *>(pixels)};
-        const std::string name = picture_name(job.done);
-        errno = 0;
-        if (img_write_ppm(&view, name.c_str()))
-            return true;
-        job.failure = errno ? failed_because("cannot write " + name) : "cannot write " + name;
-        return false;
-    }
-    default:
-        if (write_all(job.fd, pixels, count * sizeof(uint32_t)))
-            return true;
-        job.failure = errno == EPIPE ? "ffmpeg stopped reading the frames"
-                                     : failed_because("cannot write the frames to ffmpeg");
-        return false;
-    }
-}
-
-void show_progress(bool last)
+void show_progress(RenderJob &job, bool last)
 {
     if (!job.progress)
         return;
@@ -346,41 +466,46 @@ void show_progress(bool last)
 }
 
 // Every later frame is dropped, and the demo quits after the frame under way.
-void finish()
+void finish(RenderJob &job)
 {
     job.finished = true;
     scene_exit = 1;
 }
 
+// The display's sink and the pacer's clock are plain functions: while the demo runs
+// for a render, they reach its job through this.
+RenderJob *running = nullptr;
+
 void take_frame(const uint32_t *pixels, int32_t, int32_t)
 {
+    RenderJob &job = *running;
     if (job.finished)
         return;
     if (interrupted) {
-        finish();
+        finish(job);
         return;
     }
     ++job.done;
-    if (!write_frame(pixels)) {
-        finish();
+    if (!job.output->route->write(job, pixels)) {
+        finish(job);
         return;
     }
-    show_progress(false);
+    show_progress(job, false);
     if (job.done == job.total)
-        finish();
+        finish(job);
 }
 
 // A steady 50 frames a second that never waits: each tick one frame period on.
 uint32_t steady_clock()
 {
-    job.clock_us += frame_period_us;
-    return job.clock_us;
+    running->clock_us += frame_period_us;
+    return running->clock_us;
 }
 
 void no_sleep(uint32_t) {}
 
 // Closes the stream and waits for ffmpeg to end its file.
-void close_output()
+void close_output(RenderJob &job)
 {
     if (job.fd >= 0 && job.fd != STDOUT_FILENO && close(job.fd) != 0 && job.failure.empty())
         job.failure = failed_because("cannot write " + job.out);
@@ -398,74 +523,87 @@ void close_output()
                       ") making " + job.out + (job.failure.empty() ? "" : " (" + job.failure + ")");
 }
 
-void remove_output()
+void remove_output(const RenderJob &job)
 {
-    if (job.format == render_pictures) {
+    if (job.output->kind == render_pictures) {
         for (int32_t n = 1; n <= job.done; ++n)
-            unlink(picture_name(n).c_str());
+            unlink(picture_name(job, n).c_str());
     } else if (job.created) {
         unlink(job.out.c_str());
     }
 }
 
-// Runs the whole demo with its display handing frames to take_frame.
-void run_demo(const Options *opts)
+// What the demo reads from the program's state and a render sets for itself: the
+// pacer's clock and sleep, the overlay, the enlargement and the display's sink.
+struct DemoSettings {
+    uint32_t (*clock)();
+    void (*delay)(uint32_t);
+    uint8_t overlay;
+    int32_t scale;
+    uint8_t fullscreen;
+    void (*sink)(const uint32_t *, int32_t, int32_t);
+};
+
+// Puts `next` in place and returns what was there.
+DemoSettings exchange_settings(const DemoSettings &next)
 {
-    const auto clock = fps_clock;
-    const auto delay = fps_delay;
-    const uint8_t overlay = overlay_flags;
-    const int32_t scale = sdldpy_scale;
-    const uint8_t fullscreen = sdldpy_fullscreen;
+    const DemoSettings previous = {fps_clock,    fps_delay,         overlay_flags,
+                                   sdldpy_scale, sdldpy_fullscreen, sdldpy_sink};
+    fps_clock = next.clock;
+    fps_delay = next.delay;
+    overlay_flags = next.overlay;
+    sdldpy_scale = next.scale;
+    sdldpy_fullscreen = next.fullscreen;
+    sdldpy_sink = next.sink;
+    return previous;
+}
+
+// Runs the whole demo with its display handing frames to the job.
+void run_demo(RenderJob &job, const Options *opts)
+{
     // Nothing is shown; should anything reach for a video driver, it finds one that
     // shows nothing.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     job.clock_us = static_cast<uint32_t>(fps_last_us);
-    fps_clock = steady_clock;
-    fps_delay = no_sleep;
-    if (opts->overlay)
-        overlay_flags |= 1;
-    sdldpy_scale = opts->scale ? opts->scale : 1;
-    sdldpy_fullscreen = 0;
-    sdldpy_sink = take_frame;
+    running = &job;
+    const DemoSettings caller = exchange_settings(
+        {steady_clock, no_sleep, static_cast<uint8_t>(overlay_flags | (opts->overlay ? 1 : 0)),
+         opts->scale ? opts->scale : 1, 0, take_frame});
     demo_main();
-    sdldpy_sink = nullptr;
-    sdldpy_scale = scale;
-    sdldpy_fullscreen = fullscreen;
-    overlay_flags = overlay;
-    fps_clock = clock;
-    fps_delay = delay;
+    exchange_settings(caller);
+    running = nullptr;
 }
 
 // Makes the output and renders into it; says on standard error what went wrong.
-int render_frames(const Options *opts)
+int render_frames(RenderJob &job, const Options *opts)
 {
-    if (!opts->force) {
-        const std::string existing = existing_output();
+    if (!job.force) {
+        const std::string existing = existing_output(job);
         if (!existing.empty()) {
             std::fprintf(stderr, "kelp6000: %s exists; add --force to overwrite it\n",
                          existing.c_str());
             return 1;
         }
     }
-    if (!interrupted && open_output(opts->force)) {
+    if (!interrupted && job.output->route->open(job)) {
         job.progress = isatty(STDERR_FILENO);
         job.started = job.shown = std::chrono::steady_clock::now();
-        run_demo(opts);
+        run_demo(job, opts);
         if (job.done > 0)
-            show_progress(true);
+            show_progress(job, true);
         if (job.failure.empty() && !interrupted && job.done < job.total)
             job.failure = "the demo stopped after " + std::to_string(job.done) + " frames";
     }
-    close_output();
+    close_output(job);
     if (interrupted && job.done < job.total) {
-        const bool made = job.created || (job.format == render_pictures && job.done > 0);
-        remove_output();
+        const bool made = job.created || (job.output->kind == render_pictures && job.done > 0);
+        remove_output(job);
         std::fprintf(stderr, "kelp6000: interrupted after %d of %d frames%s%s\n", job.done,
                      job.total, made ? "; removed " : "", made ? job.out.c_str() : "");
         return 130;
     }
     if (!job.failure.empty()) {
-        remove_output();
+        remove_output(job);
         std::fprintf(stderr, "kelp6000: %s\n", job.failure.c_str());
         return 1;
     }
@@ -476,37 +614,39 @@ int render_frames(const Options *opts)
 
 RenderFormat render_format(const char *out)
 {
-    if (!out || !*out)
-        return render_unknown;
-    const std::string_view name(out);
-    if (name == "-")
-        return render_y4m;
-    const std::string ext = lower_extension(name);
-    if (ext == "ppm")
-        return numbered(name) ? render_pictures : render_unknown;
-    if (ext == "y4m")
-        return render_y4m;
-    if (ext == "mp4" || ext == "webm" || ext == "mkv" || ext == "gif")
-        return render_ffmpeg;
-    return render_unknown;
+    const Output *output = out ? output_for(out) : nullptr;
+    return output ? output->kind : render_unknown;
+}
+
+const char *render_outputs_help(void)
+{
+    static const std::string text = list_outputs(&Output::help, " through ffmpeg");
+    return text.c_str();
+}
+
+const char *render_outputs_named(void)
+{
+    static const std::string text = list_outputs(&Output::named, "");
+    return text.c_str();
 }
 
 int render_run(const Options *opts)
 {
-    job = Job{};
     interrupted = 0;
-    job.format = render_format(opts->render);
-    if (job.format == render_unknown) {
+    RenderJob job;
+    job.output = opts->render ? output_for(opts->render) : nullptr;
+    if (!job.output) {
         std::fprintf(stderr, "kelp6000: cannot tell what to write from the name '%s'\n",
                      opts->render ? opts->render : "");
         return 1;
     }
     job.out = opts->render;
-    job.to_stdout = job.out == "-";
+    job.to_stdout = job.output->stdout_name && job.out == job.output->stdout_name;
+    job.force = opts->force;
     const int32_t scale = opts->scale ? opts->scale : 1;
     job.width = screen_width * scale;
     job.height = screen_height * scale;
-    job.total = opts->frames ? opts->frames : RENDER_CYCLE_FRAMES;
+    job.total = opts->frames ? opts->frames : demo_cycle_frames();
     // Caught even where the shell started the program with Ctrl-C ignored: stopping a
     // render is always wanted, and it must clean up after itself.
     struct sigaction interrupt = {}, pipe_ignored = {}, old_interrupt, old_pipe;
@@ -516,7 +656,7 @@ int render_run(const Options *opts)
     pipe_ignored.sa_handler = SIG_IGN; // a reader that goes away is a failed write, said as such
     sigaction(SIGINT, &interrupt, &old_interrupt);
     sigaction(SIGPIPE, &pipe_ignored, &old_pipe);
-    const int status = render_frames(opts);
+    const int status = render_frames(job, opts);
     sigaction(SIGINT, &old_interrupt, nullptr);
     sigaction(SIGPIPE, &old_pipe, nullptr);
     return status;

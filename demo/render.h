@@ -10,20 +10,24 @@ extern "C" {
  * stepping one frame period per frame and never sleeping, and its display
  * handing every presented frame (fade steps included) to the chosen output. */
 
+/* The kinds of output; the outputs themselves (their endings, and ffmpeg's arguments
+ * for each) are the rows of a table in render.cpp. */
 typedef enum RenderFormat {
     render_unknown = 0,
-    render_y4m,      /* NAME.y4m, or - for standard output: YUV4MPEG2 (see y4m.h) */
+    render_y4m,      /* written by the program: NAME.y4m, or - for standard output (see y4m.h) */
     render_pictures, /* a name with one printf number, ending .ppm: a P6 file per frame, from 1 */
     render_ffmpeg    /* NAME.mp4, .webm, .mkv or .gif: the frames piped to ffmpeg */
 } RenderFormat;
 
-/* The frames of one cycle: each scene's 32 fade steps and its 1001, 1501 and 1000 frames. */
-#define RENDER_CYCLE_FRAMES (3 * 32 + 1001 + 1501 + 1000)
-
-/* The output a name asks for; render_unknown for any other name. */
+/* The kind of output a name asks for; render_unknown for any other name. */
 RenderFormat render_format(const char *out);
 
-/* Renders opts->frames frames (one cycle when 0) to opts->render, enlarged by
+/* The outputs as the help lists them ("NAME.y4m or - (YUV4MPEG2 to standard output),
+ * ... through ffmpeg") and as a refused name is told them ("NAME.y4m, -, ..."). */
+const char *render_outputs_help(void);
+const char *render_outputs_named(void);
+
+/* Renders opts->frames frames (one cycle, demo_cycle_frames(), when 0) to opts->render, enlarged by
  * opts->scale (1 when 0), with the frame-rate overlay when opts->overlay is set.
  * An existing output is kept unless opts->force is set. A progress line goes to
  * standard error while it is a terminal. Returns the exit status: 0 when every

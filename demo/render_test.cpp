@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "demo.h"
 #include "demo_harness.h"
 #include "y4m.h"
 #include "y4m_expect.h"
@@ -65,22 +66,19 @@ class Render : public ::testing::Test
     fs::path home;
 };
 
-// The tick a video frame shows, or 0 for a fade step, whose count is then in `step`.
-// Each scene opens with 32 fade steps; scene 1 has 1001 frames.
+// The tick a video frame of the first cycle shows, or 0 for a fade step, whose
+// count is then in `step`. Each scene opens with its fade.
 int32_t tick_of(int32_t frame, int32_t *step)
 {
-    const int32_t fade1 = 32, scene1 = 1001;
-    if (frame <= fade1) {
-        *step = frame;
+    int32_t scene = 0;
+    while (scene + 1 < demo_scene_count() && frame >= demo_scene_first_frame(scene + 1))
+        ++scene;
+    const int32_t into = frame - demo_scene_first_frame(scene);
+    if (into < DEMO_FADE_STEPS) {
+        *step = into + 1;
         return 0;
     }
-    if (frame <= fade1 + scene1)
-        return frame - fade1;
-    if (frame <= fade1 + scene1 + 32) {
-        *step = frame - fade1 - scene1;
-        return 0;
-    }
-    return frame - 64;
+    return demo_scene_first_tick(scene) + into - DEMO_FADE_STEPS;
 }
 
 // Each channel lowered by 8 per step and held at 0.
@@ -103,7 +101,8 @@ TEST_F(Render, PicturesAreTheCapturedFramesAndTheirFades)
     };
     // Past scene 1's end and the fade into scene 2; with the overlay, past the
     // first two measuring windows (it reads 00, then 31, then 32).
-    for (const Case c : {Case{false, 1070}, Case{true, 140}}) {
+    const int32_t into_scene_2 = demo_scene_first_frame(1) + DEMO_FADE_STEPS + 4;
+    for (const Case c : {Case{false, into_scene_2}, Case{true, 140}}) {
         SCOPED_TRACE(c.overlay ? "overlay" : "plain");
         fs::remove_all("rendered");
         fs::create_directory("rendered");

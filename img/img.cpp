@@ -129,15 +129,28 @@ constexpr uint32_t largest_maxval = 65535;
 
 // Reads header tokens until magic, width, height and (except for bitmaps) the
 // maxval are known. In memory a number token leaves the byte that ends it;
-// a file reader consumes that byte with it. Either way the raster then starts
-// one separator byte after the header.
+// a file reader consumes that byte with it, and a "#" that ends a number
+// starts a comment, consumed up to and with its line end, as netpbm reads it.
+// Either way the raster then starts one separator byte after the header.
+// Bitmaps have no maxval.
+bool is_bitmap(int magic)
+{
+    return magic == 1 || magic == 4;
+}
+
+// Consumes a "#" and the rest of its line, with the line end.
+void skip_comment(Reader &in)
+{
+    for (int c = in.next(); c >= 0 && c != '\n'; c = in.next()) {
+    }
+}
+
 bool read_pnm_header(Reader &in, bool file_rules, PnmHeader &h)
 {
     int numbers = 0;
     bool magic_last = false;
     for (;;) {
-        bool bitmap = h.magic == 1 || h.magic == 4;
-        if (h.magic && numbers >= (bitmap ? 2 : 3))
+        if (h.magic && numbers >= (is_bitmap(h.magic) ? 2 : 3))
             break;
         int c = in.peek();
         if (c < 0)
@@ -145,8 +158,7 @@ bool read_pnm_header(Reader &in, bool file_rules, PnmHeader &h)
         if (c < 33 || c > 126) {
             in.next();
         } else if (c == '#') {
-            for (c = in.next(); c >= 0 && c != '\n'; c = in.next()) {
-            }
+            skip_comment(in);
         } else if (c == 'P' && !h.magic) {
             in.next();
             int d = in.next();
@@ -160,7 +172,9 @@ bool read_pnm_header(Reader &in, bool file_rules, PnmHeader &h)
             if (numbers == 3)
                 return false;
             uint32_t v = in.decimal();
-            if (file_rules)
+            if (file_rules && in.peek() == '#')
+                skip_comment(in);
+            else if (file_rules)
                 in.next();
             if (numbers == 0)
                 h.width = v;
@@ -311,8 +325,10 @@ Image *decode_pnm(Reader &in, bool file_rules)
     // In memory a bitmap row is a whole number of bytes: its fill bits become pixels.
     if (h.magic == 4 && !file_rules)
         h.width = (h.width + 7) / 8 * 8;
+    // A maxval of 0 leaves no sample value but 0: no writer makes it, and netpbm refuses it.
     if (h.width == 0 || h.height == 0 || !size_fits(h.width, h.height) ||
-        h.maxval > largest_maxval || min_raster_bytes(h) > in.left) {
+        (!is_bitmap(h.magic) && h.maxval == 0) || h.maxval > largest_maxval ||
+        min_raster_bytes(h) > in.left) {
         img_error();
         return nullptr;
     }

@@ -206,6 +206,42 @@ TEST(ImgNetpbm, SamplesAboveMaxval255ReadAsNetpbmScalesThem)
     }
 }
 
+// Hand-made headers that netpbm reads, or refuses, the same as the file reader.
+TEST(ImgNetpbm, HeadersWrittenByHandReadOrFailAsInNetpbm)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool read; // by netpbm, and so by the file reader
+    };
+    const Case cases[] = {
+        {"a comment right after every number", "P6 #c\n1#c\n 1 #c\n255\n\x01\x02\x03", true},
+        {"a comment right after the maxval", "P5 1 1 255#c\n\x07", true},
+        {"plain grey, a comment after the width", "P2 2#x\n1 255 7 9\n", true},
+        {"bitmap, a comment after the width", "P1 2#c\n1 1 0\n", true},
+        {"raw grey, maxval 0", std::string("P5 1 1 0\n\x00", 10), false},
+        {"plain colour, maxval 0", "P3 1 1 0 0 0 0\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE *f = std::fopen("img_netpbm_hand.pnm", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        std::string plain;
+        ASSERT_EQ(run("pnmtoplainpnm img_netpbm_hand.pnm 2>/dev/null", plain), c.read);
+        Image *read = img_read_ppm("img_netpbm_hand.pnm");
+        ASSERT_EQ(read != nullptr, c.read);
+        if (read) {
+            const Plain netpbm = decode_with_netpbm("img_netpbm_hand.pnm");
+            EXPECT_EQ(read->width, netpbm.width);
+            EXPECT_EQ(read->height, netpbm.height);
+            EXPECT_EQ(pixels_of(read), expected_pixels(netpbm));
+        }
+        img_free(&read);
+    }
+}
+
 TEST(ImgNetpbm, SpotValuesWhereTheConventionsDiffer)
 {
     make("pbmmake -black 10 2 > img_netpbm_black.pbm");

@@ -429,6 +429,7 @@ TEST(ImgParsePpm, RefusesBadHeadersWithAReport)
         "P6 -1 1 255 abc",         // a minus sign stays put and reads as 0 for every later fact
         "P6 4294967297 1 255 abc", // saturates instead of wrapping to 1
         "P6 1 4294967297 255 abc",
+        "P2 1 1 0 0",                                             // maxval 0: no writer makes it
         "P2 1 1 65536 0",                                         // beyond the largest maxval
         "P2 1 1 4294967296 0",                                    // saturates, still too large
         "P2 2 1 1000 1000 1001",                                  // a sample above the maxval
@@ -504,13 +505,10 @@ TEST(ImgReadPpm, FileRulesForBitmapsAndNumbers)
          2,
          1,
          {0xffffff, 0x808080}},
-        {"the byte ending a number is consumed", "P5 2 1 255#AB", 2, 1, {0x414141, 0x424242}},
-        // The # ends the height; "c" is then read as a maxval of 0 and the raster starts after it.
-        {"a # after a digit does not start a comment",
-         "P2 2 1#c\n255\n7 9",
-         2,
-         1,
-         {0xffffff, 0x070707}},
+        {"the byte ending a number is consumed", "P5 2 1 255\tAB", 2, 1, {0x414141, 0x424242}},
+        // As in netpbm: the comment and its line end are what ends the number.
+        {"a # after a digit starts a comment", "P2 2 1#c\n255\n7 9", 2, 1, {0x070707, 0x090909}},
+        {"a # after the maxval starts a comment", "P5 2 1 255#c\nAB", 2, 1, {0x414141, 0x424242}},
         {"raw colour", std::string("P6\n# c\n1 1\n255\n\x12\x34\x56", 18), 1, 1, {0x123456}},
     };
     for (const Case &c : cases) {

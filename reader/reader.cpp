@@ -44,19 +44,40 @@ FileBytes::~FileBytes()
     std::free(data);
 }
 
-bool reader_load_path(const char *path, FileBytes &file)
+namespace
+{
+
+// The regular file at path opened for reading, or null for anything else.
+FILE *open_regular_file(const char *path)
 {
     struct stat st {
     };
     if (!path || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<uint64_t>(st.st_size) >= reader_max_file_size)
-        return false;
-    FILE *stream = std::fopen(path, "rb");
+        return nullptr;
+    return std::fopen(path, "rb");
+}
+
+} // namespace
+
+bool reader_load_path(const char *path, FileBytes &file)
+{
+    FILE *stream = open_regular_file(path);
     if (!stream)
         return false;
     const bool ok = reader_load_stream(stream, file);
     std::fclose(stream);
     return ok;
+}
+
+size_t reader_load_head(const char *path, uint8_t *head, size_t n)
+{
+    FILE *stream = open_regular_file(path);
+    if (!stream)
+        return 0;
+    const size_t got = std::fread(head, 1, n, stream);
+    std::fclose(stream);
+    return got;
 }
 
 bool reader_load_stream(FILE *stream, FileBytes &file)

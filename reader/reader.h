@@ -59,6 +59,10 @@ constexpr size_t reader_max_file_size = INT32_MAX;
 // for ever for a writer. False also when the file is too large or unreadable.
 bool reader_load_path(const char *path, FileBytes &file);
 
+// Reads up to n bytes from the start of the regular file at path into head, for
+// a look at what kind of file it is; the number read, 0 for anything else.
+size_t reader_load_head(const char *path, uint8_t *head, size_t n);
+
 // Reads a stream the caller opened, up to its end; false when it holds more
 // than reader_max_file_size bytes or fails. The stream stays open.
 bool reader_load_stream(FILE *stream, FileBytes &file);

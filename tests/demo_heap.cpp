@@ -132,7 +132,7 @@ int64_t last_allocations = 0, last_releases = 0;
 int32_t quit_tick = 0;
 int64_t peak_after_one_cycle = 0, in_use_after_one_cycle = 0, in_use_after_three_cycles = 0;
 long max_rss_after_one_cycle = 0;
-constexpr int32_t cycle = 3502;
+const int32_t cycle = demo_cycle_ticks();
 
 long max_rss_kb()
 {
@@ -188,9 +188,9 @@ TEST(DemoHeap, SceneFramesAllocateNothingAndLaterCyclesNeedNoMoreMemory)
     ASSERT_EQ(demo_main(), 1);
     ASSERT_EQ(frame_allocations.size(), static_cast<size_t>(quit_tick));
 
-    // Frame 1 follows the start-up. Scene 2 begins in frame 1002 of each cycle
-    // and ends before frame 2503: only those frames may touch the heap, and
-    // what one takes the other gives back.
+    // Frame 1 follows the start-up. Scene 2 begins in its first tick of each cycle
+    // and ends before scene 3's: only those frames may touch the heap, and what
+    // one takes the other gives back.
     int64_t scene_2_takes = -1, start_allocations = 0, start_releases = 0, end_releases = 0;
     for (int32_t i = 1; i < quit_tick; ++i) {
         const int32_t frame = i + 1;
@@ -198,7 +198,7 @@ TEST(DemoHeap, SceneFramesAllocateNothingAndLaterCyclesNeedNoMoreMemory)
         const bool ends_scene_2 = !frame_in_scene_2[i] && frame_in_scene_2[i - 1];
         const int64_t net = frame_allocations[i] - frame_releases[i];
         if (starts_scene_2) {
-            EXPECT_EQ((frame - 1) % cycle, 1001) << "frame " << frame;
+            EXPECT_EQ((frame - 1) % cycle + 1, demo_scene_first_tick(1)) << "frame " << frame;
             EXPECT_GT(net, 0) << "frame " << frame;
             if (scene_2_takes < 0) {
                 scene_2_takes = net;
@@ -207,7 +207,7 @@ TEST(DemoHeap, SceneFramesAllocateNothingAndLaterCyclesNeedNoMoreMemory)
             }
             EXPECT_EQ(net, scene_2_takes) << "frame " << frame;
         } else if (ends_scene_2) {
-            EXPECT_EQ((frame - 1) % cycle, 2502) << "frame " << frame;
+            EXPECT_EQ((frame - 1) % cycle + 1, demo_scene_first_tick(2)) << "frame " << frame;
             EXPECT_EQ(frame_allocations[i], 0) << "frame " << frame;
             EXPECT_EQ(-net, scene_2_takes) << "frame " << frame;
             end_releases = frame_releases[i];

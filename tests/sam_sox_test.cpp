@@ -1,6 +1,6 @@
-// WAV files against sox and ffmpeg: files they write read back as sox itself
-// decodes them, and files the WAV writer makes are accepted by soxi and sox
-// with their values.
+// WAV files against sox and ffmpeg: files they write load as sox itself
+// decodes them and as the sound tool describes them, and files the WAV writer
+// makes are accepted by soxi and sox with their values.
 #include "sam.h"
 #include "sox_fixture.h"
 
@@ -21,30 +21,27 @@ TEST(SamSox, ReadsTheWavFilesSoxAndFfmpegWrite)
         int32_t rate;
         int32_t channels;
         int32_t bits;
-        bool canonical; // laid out as the 44-byte header sam_read_wav takes
     };
     const Case cases[] = {
-        {"sox 16-bit", "sox -D -n -r 44100 -c 1 -b 16 F synth 0.05 sine 440", 44100, 1, 16, true},
-        {"sox stereo", "sox -D -n -r 48000 -c 2 -b 16 F synth 0.05 sine 440 sine 660", 48000, 2, 16,
-         true},
-        {"sox 8-bit", "sox -D -n -r 8000 -c 1 -b 8 F synth 0.05 sine 440", 8000, 1, 8, true},
+        {"sox 16-bit", "sox -D -n -r 44100 -c 1 -b 16 F synth 0.05 sine 440", 44100, 1, 16},
+        {"sox stereo", "sox -D -n -r 48000 -c 2 -b 16 F synth 0.05 sine 440 sine 660", 48000, 2,
+         16},
+        {"sox 8-bit", "sox -D -n -r 8000 -c 1 -b 8 F synth 0.05 sine 440", 8000, 1, 8},
         // For more than 16 bits or two channels sox writes WAVE_FORMAT_EXTENSIBLE: a
         // 40-byte format chunk and a "fact" chunk before the data.
-        {"sox 24-bit", "sox -D -n -r 44100 -b 24 F synth 0.05 sine 440", 44100, 1, 24, false},
-        {"sox 32-bit", "sox -D -n -r 44100 -b 32 F synth 0.05 sine 440", 44100, 1, 32, false},
-        {"sox 3 channels", "sox -D -n -r 44100 -c 3 -b 16 F synth 0.05 sine 440", 44100, 3, 16,
-         false},
+        {"sox 24-bit", "sox -D -n -r 44100 -b 24 F synth 0.05 sine 440", 44100, 1, 24},
+        {"sox 32-bit", "sox -D -n -r 44100 -b 32 F synth 0.05 sine 440", 44100, 1, 32},
+        {"sox 3 channels", "sox -D -n -r 44100 -c 3 -b 16 F synth 0.05 sine 440", 44100, 3, 16},
         // Writing to a pipe, sox cannot go back to fill in the sizes.
         {"sox through a pipe", "sox -D -n -r 22050 -b 16 -t wav - synth 0.05 sine 440 | cat >F",
-         22050, 1, 16, true},
+         22050, 1, 16},
         // ffmpeg puts a LIST chunk before the data; through a pipe the sizes stay 0xFFFFFFFF.
-        {"ffmpeg", "ffmpeg -v error -y " + tone + "44100 F", 44100, 1, 16, false},
+        {"ffmpeg", "ffmpeg -v error -y " + tone + "44100 F", 44100, 1, 16},
         {"ffmpeg through a pipe", "ffmpeg -v error " + tone + "48000 -ac 2 -f wav - | cat >F",
-         48000, 2, 16, false},
-        {"ffmpeg 24-bit", "ffmpeg -v error -y " + tone + "44100 -c:a pcm_s24le F", 44100, 1, 24,
-         false},
+         48000, 2, 16},
+        {"ffmpeg 24-bit", "ffmpeg -v error -y " + tone + "44100 -c:a pcm_s24le F", 44100, 1, 24},
         {"ffmpeg 8-bit, 3 channels", "ffmpeg -v error -y " + tone + "11025 -ac 3 -c:a pcm_u8 F",
-         11025, 3, 8, false},
+         11025, 3, 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,15 +56,18 @@ TEST(SamSox, ReadsTheWavFilesSoxAndFfmpegWrite)
 
         SampleFile *f = sam_create();
         f->path = strdup(wav.c_str());
-        WavFormat format{};
-        ASSERT_EQ(sam_read_wav_chunks(f, &format), 1);
-        EXPECT_EQ(format.rate, c.rate);
+        ASSERT_EQ(sam_load(f), 1);
+        EXPECT_EQ(f->rate, c.rate);
         EXPECT_EQ(f->channels, c.channels);
         EXPECT_EQ(f->bits, c.bits);
         EXPECT_EQ(Values(f->sample->values, f->sample->values + f->sample->length), expected);
-        // The canonical reader takes the same files when they start with its header.
-        EXPECT_EQ(sam_read_wav(f), c.canonical ? 1 : 0);
-        EXPECT_EQ(Values(f->sample->values, f->sample->values + f->sample->length), expected);
+        const std::string described = "format: WAV\nchannels: " + std::to_string(f->channels) +
+                                      "\nbits: " + std::to_string(f->bits) +
+                                      "\nvalues: " + std::to_string(f->sample->length) +
+                                      "\nrate: " + std::to_string(f->rate) + " Hz\n";
+        const std::string info = run(std::string(KELP_SOUND_TOOL) + " info " + wav, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(info.substr(0, described.size()), described);
         sam_destroy(&f);
     }
 }

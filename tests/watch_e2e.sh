@@ -32,11 +32,19 @@ awk '/^## Command line/ { section = 1 } section && /^```/ { if (inside) exit; in
      inside' "$source_dir/README.md" >"$work/help/readme"
 cmp -s "$work/help/out" "$work/help/readme" ||
     fail "help: --help and the README differ: $(diff "$work/help/out" "$work/help/readme" | head -20)"
+# The cycle's length, which the program takes from its scene table, is what the manual
+# and the README state.
+cycle=$(sed -n 's/.*(default one cycle, \([0-9]*\) frames)$/\1/p' "$work/help/out")
+seconds=$(((cycle + 25) / 50))
+grep -qF "first cycle ($cycle frames at 50 per second, about $seconds seconds)" \
+    "$source_dir/man/kelp6000.6" || fail "the manual does not give the cycle as $cycle frames"
+tr '\n' ' ' <"$source_dir/README.md" | grep -qF "no sound: $cycle frames (about $seconds seconds" ||
+    fail "the README does not give the cycle as $cycle frames"
 cli version 0 --version
 version=$(sed -n 's/^project(kelp6000 VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 [ "$(cat "$work/version/out")" = "kelp6000 $version" ] || fail "version: $(cat "$work/version/out")"
 [ ! -s "$work/version/err" ] || fail "version: standard error: $(cat "$work/version/err")"
-echo "help, version: exit status 0, the usage as in the README, kelp6000 $version"
+echo "help, version: exit status 0, the usage as in the README, kelp6000 $version; a cycle of $cycle frames in the manual and the README"
 # With a display to be had, a bad option still opens nothing: the program ends at once.
 for bad in "--bogus" "--scale 9" "--scale" "--fullscreen extra"; do
     name=bad-${bad// /_}

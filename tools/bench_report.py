@@ -61,7 +61,6 @@ ROWS = [
 LARGE_TARGET = 1.5
 # One cycle rendered (`kelp6000 --render - >/dev/null`): CPU seconds, user and system.
 RENDER_CYCLE_CPU_TARGET = 1.0
-RENDER_CYCLE_FRAMES = 3598
 # The paced demo, run headless: its share of one core.
 PACED_CPU_TARGET = 2.0
 # ... and enlarged 3 times (`--scale 3`), its picture converted for the paletted dummy window.
@@ -151,11 +150,13 @@ def render_section(runs):
     ns = median_of(runs, k, "ns")
     cpu = statistics.median(r["cpu"] for r in runs[k].values())
     conversion = median_of(runs, "BM_y4m_convert/256", "x")
+    # The benchmark reports the cycle's length as the program has it.
+    frames = int(median_of(runs, k, "cycle_frames"))
     return [
         "",
         "## Rendering: `kelp6000 --render - >/dev/null`",
         "",
-        f"One cycle ({RENDER_CYCLE_FRAMES} video frames) rendered to YUV4MPEG2 on /dev/null by the",
+        f"One cycle ({frames} video frames) rendered to YUV4MPEG2 on /dev/null by the",
         "program itself, started afresh for each run; CPU time is the child's user and system time.",
         "",
         "| measure | value | target | met |",

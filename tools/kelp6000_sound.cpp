@@ -63,12 +63,10 @@ bool refuse(const char *path, const std::string &why)
     return false;
 }
 
-// A file read whole, with what the tool knows of it beyond the record.
-enum class Kind { sam, wav, pcm };
+// A file read whole, with the kind that read it.
 struct Sound {
     SampleFile *file = nullptr;
-    Kind kind = Kind::sam;
-    int32_t rate = 0; // frames per second; 0 when the file records none
+    const SamKind *kind = nullptr;
     Sound() = default;
     Sound(const Sound &) = delete;
     Sound &operator=(const Sound &) = delete;
@@ -80,11 +78,16 @@ struct Sound {
     {
         return file->channels > 0 ? file->channels : 1;
     }
+    // frames per second; 0 when the file records none
+    int32_t rate() const
+    {
+        return file->rate;
+    }
     // WAV and PCM values are scaled to their width; SAM values are 16-bit
     // audio whatever width stores them.
     bool wide() const
     {
-        return kind != Kind::sam && file->bits > 16;
+        return kind->full_width && file->bits > 16;
     }
 };
 
@@ -122,9 +125,10 @@ void sign_extend_pcm(SampleFile *f)
     f->signedness = 's';
 }
 
-// Tries the readers in the library's order (SAM first for names ending in
-// "sam"), with the WAV reader that walks chunks; false, with the reason on
-// standard error, when none reads the file.
+// Reads the file as the library's sam_load does, with headerless PCM only
+// when --pcm gives its layout; false, with the reason on standard error, when
+// no kind reads it. A WAV file that the WAV reader refuses is not read as
+// anything else.
 bool load(const char *path, const PcmLayout &pcm, Sound &sound)
 {
     // A pipe can be read only once and a device may never end; the readers
@@ -145,45 +149,32 @@ bool load(const char *path, const PcmLayout &pcm, Sound &sound)
     SampleFile *f = sound.file = file_for(path);
     if (!f)
         return false;
+    // Without a width the headerless PCM reader refuses every file.
+    f->channels = 1;
+    f->bits = pcm.bits;
+    f->byte_order = pcm.byte_order;
+    sound.kind = sam_load_kind(f);
+    if (sound.kind && sound.kind->read == sam_read_wav)
+        return true;
+    // The WAV reader has refused the file already; reading it again tells why.
     WavFormat wav{};
-    bool read;
-    if (sam_ends_with(path, "sam")) {
-        read = sam_read(f) || sam_read_wav_chunks(f, &wav);
-        sound.kind = f->encoding ? Kind::sam : Kind::wav;
-    } else {
-        read = sam_read_wav_chunks(f, &wav);
-        sound.kind = Kind::wav;
-        if (!read && !wav.code) {
-            read = sam_read(f);
-            sound.kind = Kind::sam;
-        }
-    }
-    if (!read && wav.code)
+    if (!sam_read_wav_chunks(f, &wav) && wav.code)
         return refuse(path, wav_refusal(wav));
-    if (!read && pcm.bits) {
-        f->channels = 1;
-        f->bits = pcm.bits;
-        f->byte_order = pcm.byte_order;
-        read = sam_read_raw(f);
-        if (read)
-            sign_extend_pcm(f);
-        sound.kind = Kind::pcm;
-    }
-    if (!read)
+    if (!sound.kind)
         return refuse(path, "not a sample file (SAM or WAV; headerless PCM needs --pcm)");
-    if (sound.kind == Kind::wav)
-        sound.rate = wav.rate;
+    if (sound.kind->read == sam_read_raw)
+        sign_extend_pcm(f);
     return true;
 }
 
-const char *format_name(const Sound &sound)
+// The kind's name, with the body's encoding where the file has one.
+std::string format_name(const Sound &sound)
 {
-    if (sound.kind == Kind::wav)
-        return "WAV";
-    if (sound.kind == Kind::pcm)
-        return "headerless PCM";
-    return sound.file->encoding == 'a' || sound.file->encoding == 'A' ? "SAM decimal"
-                                                                      : "SAM binary";
+    const uint8_t encoding = sound.file->encoding;
+    if (!encoding)
+        return sound.kind->name;
+    return std::string(sound.kind->name) +
+           (encoding == 'a' || encoding == 'A' ? " decimal" : " binary");
 }
 
 int info(const char *path, const PcmLayout &pcm)
@@ -192,11 +183,11 @@ int info(const char *path, const PcmLayout &pcm)
     if (!load(path, pcm, sound))
         return failed;
     const SampleFile *f = sound.file;
-    std::printf("format: %s\nchannels: %d\nbits: %d\nvalues: %d\n", format_name(sound), f->channels,
-                f->bits, f->sample->length);
+    std::printf("format: %s\nchannels: %d\nbits: %d\nvalues: %d\n", format_name(sound).c_str(),
+                f->channels, f->bits, f->sample->length);
     const double frames = static_cast<double>(f->sample->length / sound.channels());
-    if (sound.rate)
-        std::printf("rate: %d Hz\nduration: %.3f s\n", sound.rate, frames / sound.rate);
+    if (sound.rate())
+        std::printf("rate: %d Hz\nduration: %.3f s\n", sound.rate(), frames / sound.rate());
     else
         std::printf("duration: %.3f s (played at %d Hz)\n", frames / output_rate, output_rate);
     return ok;
@@ -209,7 +200,7 @@ void to_16_bits(const Sound &sound)
 {
     Sample *s = sound.file->sample;
     const int32_t bits = sound.file->bits;
-    if (sound.kind == Kind::sam || bits == 16)
+    if (!sound.kind->full_width || bits == 16)
         return;
     if (bits == 8) {
         for (int32_t i = 0; i < s->length; ++i)
@@ -229,8 +220,8 @@ std::string lost_in_sam(const Sound &sound)
 {
     std::string lost;
     auto add = [&lost](const std::string &what) { lost += (lost.empty() ? "" : ", ") + what; };
-    if (sound.rate && sound.rate != output_rate)
-        add("the sample rate (" + std::to_string(sound.rate) + " Hz; SAM plays at 44100)");
+    if (sound.rate() && sound.rate() != output_rate)
+        add("the sample rate (" + std::to_string(sound.rate()) + " Hz; SAM plays at 44100)");
     if (sound.channels() > 1)
         add("the channel count (" + std::to_string(sound.channels()) +
             "; the values stay interleaved in one stream)");
@@ -253,19 +244,22 @@ int convert(const char *in_path, const char *out_path, const PcmLayout &pcm)
     SampleFile *out = file_for(out_path);
     if (!out)
         return failed;
-    const bool to_wav = sam_ends_with(out_path, "wav");
-    const std::string lost = to_wav ? "" : lost_in_sam(in);
-    if (!to_wav)
+    // The library's naming rule: a name of no known ending is full SAM.
+    const SamKind *out_kind = sam_kind_named(out_path);
+    const bool keeps_layout = out_kind && out_kind->full_width;
+    const std::string lost = keeps_layout ? "" : lost_in_sam(in);
+    if (!keeps_layout)
         to_16_bits(in);
     out->channels = in.file->channels;
     out->bits = in.file->bits;
     out->signedness = in.file->signedness;
+    out->rate = in.rate();
     // A binary SAM body holds 16 bits of every value, a decimal one all 32.
     const bool decimal = in.file->encoding == 'a' || in.file->encoding == 'A';
     out->encoding = decimal || !fits_16_bits(in.file->sample) ? 'a' : 'b';
     out->sample = in.file->sample;
     in.file->sample = nullptr;
-    if (to_wav && out->sample->length % in.channels() != 0) {
+    if (keeps_layout && out->sample->length % in.channels() != 0) {
         std::fprintf(stderr,
                      "kelp6000-sound: %s: %d values do not make whole frames of %d channels\n",
                      in_path, out->sample->length, in.channels());
@@ -273,8 +267,7 @@ int convert(const char *in_path, const char *out_path, const PcmLayout &pcm)
         return failed;
     }
     errno = 0;
-    const int32_t saved =
-        to_wav ? sam_write_wav_rate(out, in.rate ? in.rate : output_rate) : sam_save(out);
+    const int32_t saved = sam_save(out);
     const int error = errno;
     sam_destroy(&out);
     if (!saved) {
@@ -305,8 +298,8 @@ Sample *playable(const char *path, Sound &sound)
         }
         sample_set_length(s, frames);
     }
-    if (sound.rate && sound.rate != output_rate) {
-        const int64_t n = std::llround(static_cast<double>(s->length) * output_rate / sound.rate);
+    if (sound.rate() && sound.rate() != output_rate) {
+        const int64_t n = std::llround(static_cast<double>(s->length) * output_rate / sound.rate());
         if (n > INT32_MAX) {
             refuse(path, "too long to play at 44100 Hz");
             return nullptr;
