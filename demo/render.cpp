@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -24,10 +26,16 @@
 #include "sdldpy.h"
 #include "y4m.h"
 
-extern char **environ;
-
 namespace
 {
+
+#ifdef _WIN32
+// Windows opens files as text unless told otherwise; O_NOINHERIT keeps them from
+// programs started later, as O_CLOEXEC does elsewhere.
+constexpr int new_file_flags = O_BINARY | O_NOINHERIT;
+#else
+constexpr int new_file_flags = O_CLOEXEC;
+#endif
 
 // The demo's rate (its pacer's target): the videos play at it, and the clock steps by
 // its period.
@@ -155,7 +163,9 @@ bool write_all(int fd, const void *data, size_t size)
 {
     const auto *bytes = static_cast<const uint8_t *>(data);
     while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
+        // At most 2 GiB a call, which Linux writes at most and Windows' count holds.
+        const ssize_t n =
+            write(fd, bytes, static_cast<unsigned>(std::min<size_t>(size, INT32_MAX)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -175,9 +185,13 @@ bool open_y4m(RenderJob &job)
             return false;
         }
         job.fd = STDOUT_FILENO;
+#ifdef _WIN32
+        _setmode(STDOUT_FILENO, O_BINARY);
+#endif
     } else {
-        job.fd = open(job.out.c_str(),
-                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (job.force ? 0 : O_EXCL), 0666);
+        job.fd =
+            open(job.out.c_str(),
+                 O_WRONLY | O_CREAT | O_TRUNC | new_file_flags | (job.force ? 0 : O_EXCL), 0666);
         if (job.fd < 0) {
             job.failure = failed_because("cannot create " + job.out);
             return false;
@@ -364,20 +378,44 @@ std::string list_outputs(const char *Output::*text, const char *ffmpeg_suffix)
     return list;
 }
 
+// Whether anything has the name, a link to nowhere included (Windows has no links).
+bool exists(const std::string &name)
+{
+    struct stat st;
+#ifdef _WIN32
+    return stat(name.c_str(), &st) == 0;
+#else
+    return lstat(name.c_str(), &st) == 0;
+#endif
+}
+
 // The first file the render would write that is already there, or "".
 std::string existing_output(const RenderJob &job)
 {
-    struct stat st;
     if (job.output->kind == render_pictures) {
         for (int32_t n = 1; n <= job.total; ++n)
-            if (lstat(picture_name(job, n).c_str(), &st) == 0)
+            if (exists(picture_name(job, n)))
                 return picture_name(job, n);
         return "";
     }
     if (job.to_stdout)
         return "";
-    return lstat(job.out.c_str(), &st) == 0 ? job.out : "";
+    return exists(job.out) ? job.out : "";
 }
+
+#ifdef _WIN32
+// The encoder is started and waited for with POSIX calls; on Windows the videos are
+// made from the stream instead.
+bool start_ffmpeg(RenderJob &job)
+{
+    job.failure = job.out + " is made through ffmpeg, which this Windows program does not run; " +
+                  job.output->without_ffmpeg;
+    return false;
+}
+
+void wait_for_ffmpeg(RenderJob &) {}
+#else
+extern "C" char **environ;
 
 // The arguments a person would give ffmpeg for this output.
 std::vector<std::string> ffmpeg_command(const RenderJob &job)
@@ -450,6 +488,23 @@ bool start_ffmpeg(RenderJob &job)
     return true;
 }
 
+// Waits for ffmpeg to end its file; its failure is the render's.
+void wait_for_ffmpeg(RenderJob &job)
+{
+    if (job.ffmpeg < 0)
+        return;
+    int status = 0;
+    while (waitpid(job.ffmpeg, &status, 0) < 0 && errno == EINTR) {
+    }
+    job.ffmpeg = -1;
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && !interrupted)
+        job.failure = "ffmpeg failed (" +
+                      (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                         : "signal " + std::to_string(WTERMSIG(status))) +
+                      ") making " + job.out + (job.failure.empty() ? "" : " (" + job.failure + ")");
+}
+#endif
+
 void show_progress(RenderJob &job, bool last)
 {
     if (!job.progress)
@@ -510,17 +565,7 @@ void close_output(RenderJob &job)
     if (job.fd >= 0 && job.fd != STDOUT_FILENO && close(job.fd) != 0 && job.failure.empty())
         job.failure = failed_because("cannot write " + job.out);
     job.fd = -1;
-    if (job.ffmpeg < 0)
-        return;
-    int status = 0;
-    while (waitpid(job.ffmpeg, &status, 0) < 0 && errno == EINTR) {
-    }
-    job.ffmpeg = -1;
-    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && !interrupted)
-        job.failure = "ffmpeg failed (" +
-                      (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                         : "signal " + std::to_string(WTERMSIG(status))) +
-                      ") making " + job.out + (job.failure.empty() ? "" : " (" + job.failure + ")");
+    wait_for_ffmpeg(job);
 }
 
 void remove_output(const RenderJob &job)
@@ -562,8 +607,9 @@ DemoSettings exchange_settings(const DemoSettings &next)
 void run_demo(RenderJob &job, const Options *opts)
 {
     // Nothing is shown; should anything reach for a video driver, it finds one that
-    // shows nothing.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // shows nothing. putenv keeps the string; Windows has no setenv.
+    static char dummy_video[] = "SDL_VIDEODRIVER=dummy";
+    putenv(dummy_video);
     job.clock_us = static_cast<uint32_t>(fps_last_us);
     running = &job;
     const DemoSettings caller = exchange_settings(
@@ -649,6 +695,14 @@ int render_run(const Options *opts)
     job.total = opts->frames ? opts->frames : demo_cycle_frames();
     // Caught even where the shell started the program with Ctrl-C ignored: stopping a
     // render is always wanted, and it must clean up after itself.
+#ifdef _WIN32
+    // Windows has no SIGPIPE (a reader that goes away fails the write), and its signal
+    // keeps the handler.
+    const auto old_interrupt = signal(SIGINT, on_interrupt);
+    const int status = render_frames(job, opts);
+    signal(SIGINT, old_interrupt);
+    return status;
+#else
     struct sigaction interrupt = {}, pipe_ignored = {}, old_interrupt, old_pipe;
     interrupt.sa_handler = on_interrupt;
     interrupt.sa_flags = SA_RESTART;
@@ -660,4 +714,5 @@ int render_run(const Options *opts)
     sigaction(SIGINT, &old_interrupt, nullptr);
     sigaction(SIGPIPE, &old_pipe, nullptr);
     return status;
+#endif
 }

@@ -120,7 +120,43 @@ readings=$("$frame_check" overlay "$font_sheet" "${captures[@]}" | runs)
 [[ $readings =~ ^none\*[0-9]+(\ [0-9A-F]{2}\*[0-9]+)+$ ]] || fail "window: the top left corner reads $readings"
 echo "window: the screenshot is captured frame $shown (scene 1); scenes $scenes;" \
     "the top left corner reads $readings; \"q\" exit status 1"
+rm -f "$release"/KELP6000-*.ppm
+
+# The renders: a whole cycle of YUV4MPEG2, a stream on standard output and numbered
+# pictures, byte for byte the native program's; the videos made through ffmpeg say
+# they are not made here.
+renders() { # NAME STATUS OPTION...: both programs in folders of their own
+    local name=$1 expected=$2
+    shift 2
+    mkdir -p "$work/$name/windows" "$work/$name/native/frames" "$work/$name/windows/frames"
+    (cd "$work/$name/windows" && timeout -s KILL 600 "$wine_run" "$release/kelp6000.exe" "$@" \
+        >out 2>err </dev/null)
+    status=$?
+    [ "$status" = "$expected" ] || fail "$name: exit status $status: $(head -c 300 "$work/$name/windows/err")"
+    (cd "$work/$name/native" && timeout -s KILL 600 "$native" "$@" >out 2>err </dev/null)
+    [ $? = "$expected" ] || fail "$name: the native program's exit status differs"
+    diff -r "$work/$name/native" "$work/$name/windows" >/dev/null ||
+        fail "$name: the files differ from the native ones: $(diff -r "$work/$name/native" "$work/$name/windows" | head -c 300)"
+}
+start=$SECONDS
+renders cycle 0 --render cycle.y4m
+echo "cycle: $(stat -c %s "$work/cycle/windows/cycle.y4m") bytes of YUV4MPEG2 as the native program's, in $((SECONDS - start)) s"
+rm -rf "$work/cycle"
+renders stream 0 --render - --frames 200 --scale 2 --overlay
+echo "stream: standard output as the native program's ($(stat -c %s "$work/stream/windows/out") bytes)"
+start=$SECONDS
+renders pictures 0 --render frames/%05d.ppm --frames 300
+pictures=("$work/pictures/windows/frames"/*.ppm)
+[ ${#pictures[@]} = 300 ] || fail "pictures: ${#pictures[@]} files"
+echo "pictures: 300 as the native program's, in $((SECONDS - start)) s"
+rm -rf "$work/pictures"
+mkdir -p "$work/video"
+(cd "$work/video" && timeout -s KILL 60 "$wine_run" "$release/kelp6000.exe" --render demo.mp4 \
+    >out 2>err </dev/null)
+status=$?
+[ "$status" = 1 ] && grep -q 'ffmpeg' "$work/video/err" && [ -z "$(ls "$work/video" | grep -v '^out$\|^err$')" ] ||
+    fail "video: exit status $status, $(cat "$work/video/err")"
+echo "video: exit status 1: $(cat "$work/video/err")"
 leftovers=$(cd "$release" && ls stdout.txt stderr.txt 2>/dev/null)
 [ -z "$leftovers" ] || fail "SDL left $leftovers in the release folder"
-rm -f "$release"/KELP6000-*.ppm
-echo "no stdout.txt or stderr.txt beside the programs"
+echo "all Windows tests passed"
