@@ -41,9 +41,11 @@ DEB_TEST_PACKAGES := $(DEB_PACKAGES) lintian desktop-file-utils man-db file
 WEB_PACKAGES := emscripten cmake make python3
 WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium
 # Windows: Debian's mingw-w64 (its -posix form has std::thread) builds, dpkg-source
-# unpacks SDL's source package, wine runs the programs and zip/unzip check the release.
+# unpacks SDL's source package, wine runs the programs, unzip unpacks the release; the
+# window test takes screenshots (imagemagick) under a window manager (openbox), and sox
+# makes a sound file.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev wine wine64 unzip
-WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) xvfb xdotool openbox imagemagick netpbm
+WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) xvfb xdotool x11-utils openbox imagemagick sox
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FORMAT_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(RENDER_PACKAGES) \
                  $(CPU_PACKAGES) $(VALGRIND_PACKAGES) $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES) \
                  $(ARM64_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(WINDOWS_TEST_PACKAGES)

@@ -12,10 +12,19 @@ font_sheet=$source_dir/demo/art/font_sheet_gold.ppm
 wine_run=$windows_build/emulate
 shopt -s nullglob
 
-# Wine's server and services belong to the prefix, not to this test: they end with it.
+# Wine's server and services belong to the prefix; they start afresh on this test's X
+# server, whose windows they show, under a window manager (without one, wine's SDL takes
+# seconds to close a window), and they end with the test.
 export WINEPREFIX=$windows_build/wine
 trap 'wineserver -k 2>/dev/null; cleanup' EXIT
 wineserver -k 2>/dev/null
+start_xvfb
+timeout -s KILL 280 openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
 
 # The zip, unpacked into an empty folder: the two programs, the info file and the licence,
 # the text files with Windows' line endings.
@@ -50,18 +59,20 @@ nat() {
     (cd "$work/$name/native" && timeout -s KILL 300 "$exe" "$@" >out 2>err </dev/null)
     status=$?
 }
-# same NAME STATUS PROGRAM NATIVE OPTION...: both give STATUS and the same output and error.
+# same NAME STATUS PROGRAM NATIVE OPTION...: both give STATUS and the same text on standard
+# output and error, which ends its lines with CRLF on Windows.
 same() {
-    local name=$1 expected=$2 exe=$3 native_exe=$4
+    local name=$1 expected=$2 exe=$3 native_exe=$4 stream
     shift 4
     win "$name" "$exe" "$@"
     [ "$status" = "$expected" ] || fail "$name: exit status $status: $(head -c 300 "$work/$name/err")"
     nat "$name" "$native_exe" "$@"
-    cmp -s "$work/$name/out" "$work/$name/native/out" ||
-        fail "$name: standard output differs: $(diff "$work/$name/out" "$work/$name/native/out" | head)"
-    cmp -s "$work/$name/err" "$work/$name/native/err" ||
-        fail "$name: standard error differs: $(diff "$work/$name/err" "$work/$name/native/err" | head)"
-    echo "$name: exit status $expected, output as the native program's"
+    for stream in out err; do
+        sed 's/$/\r/' "$work/$name/native/$stream" | cmp -s "$work/$name/$stream" - ||
+            fail "$name: standard $stream differs: $(tr -d '\r' <"$work/$name/$stream" |
+                diff - "$work/$name/native/$stream" | head)"
+    done
+    echo "$name: exit status $expected, the native program's text"
 }
 same help 0 kelp6000.exe "$native" --help
 same version 0 kelp6000.exe "$native" --version
@@ -69,18 +80,20 @@ same bad-option 2 kelp6000.exe "$native" --bogus
 same help-value 2 kelp6000.exe "$native" --help=yes
 same sound-help 0 kelp6000-sound.exe "$build/kelp6000-sound" --help
 same sound-bad 2 kelp6000-sound.exe "$build/kelp6000-sound" --bogus
+# The sound tool's files, byte for byte the native tool's: a stereo 24-bit WAV made by sox
+# converted to each kind, and described.
+sox -n -r 22050 -c 2 -b 24 "$work/tone.wav" synth 0.2 sine 440 sine 660 ||
+    fail "sound: sox cannot make a WAV file"
+for out in tone.sam tone.raw tone.wav; do
+    same "sound-$out" 0 kelp6000-sound.exe "$build/kelp6000-sound" convert "$work/tone.wav" "$out"
+    cmp -s "$release/$out" "$work/sound-$out/native/$out" || fail "sound: $out differs from the native one"
+    rm "$release/$out"
+done
+same sound-info 0 kelp6000-sound.exe "$build/kelp6000-sound" info "$work/tone.wav"
 
-# The window, under a window manager (without one, wine's SDL takes seconds to close a
-# window). Scene 1 shows; "s" captures frames into the release folder, one of which the
+# The window: scene 1 shows; "s" captures frames into the release folder, one of which the
 # window shows; "8" puts the frame rate in the top left corner; space moves on to scene 2;
 # "q" ends the program with status 1, writing nothing to standard output.
-start_xvfb
-timeout -s KILL 280 openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
 program=$work/kelp6000-wine
 printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine_run" "$release/kelp6000.exe" >"$program"
 chmod +x "$program"
@@ -103,7 +116,7 @@ status=$(wait_exit window)
 [ "$status" = 1 ] || fail "window: \"q\" gave exit status $status: $(head -c 300 "$work/window/err")"
 [ ! -s "$work/window/out" ] || fail "window: standard output: $(head -c 200 "$work/window/out")"
 captures=("$release"/KELP6000-*.ppm)
-[ "$(cat "$work/window/err")" = "kelp6000: capture started: ${captures[0]##*/}
+[ "$(tr -d '\r' <"$work/window/err")" = "kelp6000: capture started: ${captures[0]##*/}
 kelp6000: capture stopped: ${#captures[@]} files written" ] ||
     fail "window: standard error: $(head -c 300 "$work/window/err")"
 [ "$("$frame_check" scene "$work/window/shot.ppm")" = 1 ] || fail "window: the screenshot is not scene 1"
@@ -114,9 +127,11 @@ done
 [ -n "$shown" ] || fail "window: the screenshot equals none of the ${#captures[@]} captured frames"
 # frame_check's runs: one word per line squeezed into runs, such as "none*12 32*40".
 runs() { uniq -c | awk '{ printf "%s%s*%s", (NR > 1 ? " " : ""), $2, $1 }'; }
-scenes=$("$frame_check" scene "${captures[@]}" | runs)
-[[ $scenes =~ ^1\*[0-9]+\ 2\*[0-9]+$ ]] || fail "window: scenes $scenes"
-readings=$("$frame_check" overlay "$font_sheet" "${captures[@]}" | runs)
+mapfile -t scene < <("$frame_check" scene "${captures[@]}")
+scenes=$(printf '%s\n' "${scene[@]}" | runs)
+[[ $scenes =~ ^1\*([0-9]+)\ 2\*[0-9]+$ ]] || fail "window: scenes $scenes"
+# The overlay is read over the raster bars, whose rows frame_check knows.
+readings=$("$frame_check" overlay "$font_sheet" "${captures[@]:0:BASH_REMATCH[1]}" | runs)
 [[ $readings =~ ^none\*[0-9]+(\ [0-9A-F]{2}\*[0-9]+)+$ ]] || fail "window: the top left corner reads $readings"
 echo "window: the screenshot is captured frame $shown (scene 1); scenes $scenes;" \
     "the top left corner reads $readings; \"q\" exit status 1"
