@@ -79,17 +79,19 @@ build:
 	$(call configure,$(RELEASE),Release,-DBUILD_TESTING=OFF)
 	cmake --build $(RELEASE) -j $(JOBS)
 
-# Status 1 is the demo's normal quit.
+# Status 1 is the demo's normal quit. ARGS passes options: make run ARGS="--scale 2".
+ARGS ?=
 run: build
-	./$(RELEASE)/kelp6000; status=$$?; [ $$status -eq 1 ] || exit $$status
+	./$(RELEASE)/kelp6000 $(ARGS); status=$$?; [ $$status -eq 1 ] || exit $$status
 
 # Needs only the build packages, and root only for a prefix the user cannot write.
 install: build
-	bash tools/prefix_install.sh install $(RELEASE) $(PREFIX)
+	bash tools/prefix_install.sh install $(RELEASE) "$(PREFIX)"
 
-# Removes the files of the last `make install` (its manifest) and the folders it made.
+# Removes the files `make install` put into PREFIX (a failed install's too) and the
+# folders it made, the prefix among them.
 uninstall:
-	bash tools/prefix_install.sh uninstall $(RELEASE) $(PREFIX)
+	bash tools/prefix_install.sh uninstall $(RELEASE) "$(PREFIX)"
 
 # The Debian packages kelp6000 and libkelp6000-dev in $(DEBBUILD): a release build for
 # /usr (multiarch library folder) with Debian's hardening flags; no debugging

@@ -546,6 +546,16 @@ const SamKind *sam_kind_named(const char *name)
     return nullptr;
 }
 
+const SamKind *sam_kind_marked(const char *path)
+{
+    uint8_t head[sam_probe_size] = {};
+    const size_t got = reader_load_head(path, head, sizeof head);
+    for (const SamKind &kind : sam_kinds)
+        if (kind.probe && kind.probe(head, static_cast<int32_t>(got)))
+            return &kind;
+    return nullptr;
+}
+
 const SamKind *sam_load_kind(SampleFile *f)
 {
     if (!f)
@@ -553,12 +563,7 @@ const SamKind *sam_load_kind(SampleFile *f)
     // The mark in the first bytes goes before the name: the SAM header scan
     // takes any bytes that hold its six items, as a WAV file's data may. A
     // supplied stream is left whole for the first reader.
-    uint8_t head[sam_probe_size] = {};
-    const size_t got = f->stream ? 0 : reader_load_head(f->path, head, sizeof head);
-    const SamKind *marked = nullptr;
-    for (const SamKind &kind : sam_kinds)
-        if (!marked && kind.probe && kind.probe(head, static_cast<int32_t>(got)))
-            marked = &kind;
+    const SamKind *marked = f->stream ? nullptr : sam_kind_marked(f->path);
     const SamKind *order[2 + std::size(sam_kinds)] = {marked, sam_kind_named(f->path)};
     for (size_t i = 0; i < std::size(sam_kinds); ++i)
         order[2 + i] = &sam_kinds[i];

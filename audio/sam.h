@@ -64,6 +64,9 @@ extern const SamKind sam_kinds[];
 extern const int32_t sam_kind_count;
 /* The kind whose ending name has, or null (sam_save then writes full SAM). */
 const SamKind *sam_kind_named(const char *name);
+/* The kind whose mark the first bytes of the regular file at path carry, or
+ * null (no mark, or not a regular file). */
+const SamKind *sam_kind_marked(const char *path);
 /* Reads as sam_load does and returns the kind whose reader took the file:
  * first the kind its first bytes mark (when no stream is supplied), then the
  * kind its name's ending chooses, then the others in table order. Null when

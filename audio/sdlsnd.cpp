@@ -14,12 +14,24 @@ namespace
 [[maybe_unused]] const char *const sdlsnd_identity[] = {"CODE    ", "LINUXSDL", "OsvaldVT",
                                                         "20110108", "SDLSND  "};
 
+// Posted for sdlsnd_drain by the first buffer that begins with the queue
+// empty while drain_wanted is set (under the audio lock). One device is open
+// at a time, so one of each serves.
+SDL_sem *drained = nullptr;
+bool drain_wanted = false;
+
 // The device plays whatever the buffer holds, and sdlsnd_callback leaves
 // the part after the last queued value unwritten, so the buffer starts silent.
 void play_buffer(void *userdata, Uint8 *stream, int len)
 {
+    auto *out = static_cast<SoundOutput *>(userdata);
+    // SDL asks for a buffer only once it has handed the previous one on.
+    if (drain_wanted && (!out->queue || out->queue->count == 0)) {
+        drain_wanted = false;
+        SDL_SemPost(drained);
+    }
     std::memset(stream, 0, static_cast<size_t>(len));
-    sdlsnd_callback(static_cast<SoundOutput *>(userdata), stream, len);
+    sdlsnd_callback(out, stream, len);
 }
 
 } // namespace
@@ -56,8 +68,15 @@ SoundOutput *sdlsnd_open(void)
     desired.callback = play_buffer;
     desired.userdata = out;
     // Without an obtained format SDL converts to the hardware's own, so the
-    // callback always sees the one asked for.
-    if (SDL_OpenAudio(&desired, nullptr) < 0) {
+    // callback always sees the one asked for. The semaphore is made once the
+    // device is this record's, as a refused second open must leave the first
+    // one's alone; until SDL_PauseAudio(0) the device calls nothing.
+    const bool opened = SDL_OpenAudio(&desired, nullptr) >= 0;
+    if (opened)
+        drained = SDL_CreateSemaphore(0);
+    if (!opened || !drained) {
+        if (opened)
+            SDL_CloseAudio();
         if (out->queue)
             array_ref_destroy(&out->queue);
         std::free(out);
@@ -111,6 +130,22 @@ void sdlsnd_callback(SoundOutput *out, uint8_t *buffer, int32_t length)
     }
 }
 
+int32_t sdlsnd_drain(SoundOutput *out, uint32_t ms)
+{
+    if (!out || !drained) {
+        sdlsnd_error();
+        return 0;
+    }
+    // Under the lock no buffer begins, so a post left from an earlier wait
+    // is cleared before the new one is asked for.
+    SDL_LockAudio();
+    while (SDL_SemTryWait(drained) == 0) {
+    }
+    drain_wanted = true;
+    SDL_UnlockAudio();
+    return SDL_SemWaitTimeout(drained, ms) == 0 ? 1 : 0;
+}
+
 void sdlsnd_close(SoundOutput **out)
 {
     if (!out || !*out) {
@@ -124,6 +159,9 @@ void sdlsnd_close(SoundOutput **out)
     SDL_LockAudio();
     SDL_UnlockAudio();
     SDL_CloseAudio();
+    SDL_DestroySemaphore(drained);
+    drained = nullptr;
+    drain_wanted = false;
     // No callback runs any more; the queued samples stay with their owners.
     if ((*out)->queue)
         array_ref_destroy(&(*out)->queue);

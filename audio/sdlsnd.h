@@ -41,6 +41,12 @@ void sdlsnd_enqueue(SoundOutput *out, Sample *sample);
  * running empty leaves the rest of the buffer unwritten; the device sees
  * silence there. */
 void sdlsnd_callback(SoundOutput *out, uint8_t *buffer, int32_t length);
+/* Waits up to ms milliseconds until the device has taken every queued value
+ * and handed the buffer holding the last of them on (to the sound card, or to
+ * the file of SDL's disk driver): 1 when it has, 0 when the time ran out. It
+ * follows the device, not the clock, so it suits drivers that run faster or
+ * slower than real time. */
+int32_t sdlsnd_drain(SoundOutput *out, uint32_t ms);
 void sdlsnd_close(SoundOutput **out);
 
 #ifdef __cplusplus

@@ -428,6 +428,53 @@ TEST(SdlsndDevice, DiskResumesAfterMuteAndPlaysASampleQueuedOnceEmpty)
     EXPECT_TRUE(heard_bytes == longer_bytes);
 }
 
+// The disk driver at full speed writes thousands of buffers a second: a wait
+// by the clock would fill the file with silence, a wait for the device ends
+// a buffer or two after the sound.
+TEST(SdlsndDevice, DrainWaitsForTheDeviceToTakeTheQueue)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "SDL's Windows audio thread goes on writing for hundreds of buffers "
+                    "after the close is asked for, at the disk driver's full speed";
+#endif
+    AudioDriver driver("disk", "drain.raw");
+    Samples held;
+    Sample *a = held.add(tone(5000, 6)); // the end of the sound is in the second buffer
+    SoundOutput *out = sdlsnd_open();
+    ASSERT_NE(out, nullptr);
+    sdlsnd_enqueue(out, a);
+    ASSERT_EQ(sdlsnd_drain(out, 10000), 1);
+    EXPECT_EQ(locked<int32_t>([&] { return out->queue->count; }), 0);
+    sdlsnd_close(&out);
+
+    std::vector<Bytes> buffers = driver.buffers();
+    size_t first = 0;
+    while (first < buffers.size() && silent(buffers[first]))
+        ++first;
+    ASSERT_LT(first + 1, buffers.size());
+    Bytes played(buffers[first]);
+    played.insert(played.end(), buffers[first + 1].begin(), buffers[first + 1].end());
+    const Bytes expected = bytes_of({a});
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));
+    // After the sound: what the device wrote while closing.
+    EXPECT_LE(buffers.size() - first - 2, 3u);
+
+    // Muted, the queue stands still and never drains.
+    AudioDriver dummy("dummy");
+    out = sdlsnd_open();
+    ASSERT_NE(out, nullptr);
+    set_muted(out, 1);
+    sdlsnd_enqueue(out, a);
+    EXPECT_EQ(sdlsnd_drain(out, 300), 0);
+    sdlsnd_close(&out);
+
+    sdlsnd_verbose = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(sdlsnd_drain(nullptr, 10), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SDLSND error\n");
+    sdlsnd_verbose = 0;
+}
+
 TEST(SdlsndDevice, DummyDriverOpensPlaysSilentlyAndAllowsOneDevice)
 {
     AudioDriver driver("dummy");
@@ -438,6 +485,7 @@ TEST(SdlsndDevice, DummyDriverOpensPlaysSilentlyAndAllowsOneDevice)
     EXPECT_EQ(sdlsnd_open(), nullptr); // the one device is taken
     sdlsnd_enqueue(out, s);
     EXPECT_TRUE(drained(out));
+    EXPECT_EQ(sdlsnd_drain(out, 5000), 1) << "the refused open broke the open device";
     sdlsnd_close(&out);
     EXPECT_EQ(out, nullptr);
 

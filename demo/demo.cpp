@@ -11,11 +11,20 @@
 #include "disty.h"
 #include "fps.h"
 
-uint8_t overlay_flags = 2;
-uint8_t background_mode = 3;
-uint8_t option_3 = 1;
-uint8_t option_2 = 1;
-uint8_t option_1 = 1;
+namespace
+{
+// The options as every run starts with them: overlay off, scene 2 background mode 3.
+struct KeyOptions {
+    uint8_t overlay_flags, background_mode, option_3, option_2, option_1;
+};
+constexpr KeyOptions start_options = {2, 3, 1, 1, 1};
+} // namespace
+
+uint8_t overlay_flags = start_options.overlay_flags;
+uint8_t background_mode = start_options.background_mode;
+uint8_t option_3 = start_options.option_3;
+uint8_t option_2 = start_options.option_2;
+uint8_t option_1 = start_options.option_1;
 int screen_width = 256;
 int screen_height = 256;
 
@@ -25,6 +34,7 @@ Image *screen = nullptr;
 uint8_t scene_exit = 0;
 uint8_t capture_on = 0;
 char capture_name[32];
+int32_t capture_limit = 0;
 uint8_t demo_verbose = 0;
 
 Image *logo_gold = nullptr;
@@ -169,34 +179,17 @@ constexpr int32_t scene_count = sizeof scenes / sizeof scenes[0];
 
 // The capture run under way: from the first frame written after "s" to the
 // "s" that stops it (or the program's end). The user hears of its start, its
-// first failure and its end on standard error, never once per frame.
+// first failure, the first file it kept and its end on standard error, never
+// once per frame.
 struct CaptureRun {
     bool running;
     bool failure_told;
+    bool kept_told;
     int32_t written;
 };
 CaptureRun capture_run = {};
-
-void capture_frame()
-{
-    // Numbered by the tick count, so captures never restart at 0.
-    std::snprintf(capture_name, sizeof capture_name, "KELP6000-%05d.ppm", fps_frames);
-    if (!capture_run.running) {
-        capture_run = {true, false, 0};
-        std::fprintf(stderr, "kelp6000: capture started: %s\n", capture_name);
-    }
-    errno = 0;
-    if (img_write_ppm(screen, capture_name)) {
-        ++capture_run.written;
-        return;
-    }
-    // The frame is still shown; capture goes on and may succeed again.
-    if (!capture_run.failure_told) {
-        capture_run.failure_told = true;
-        std::fprintf(stderr, "kelp6000: capture: cannot write %s: %s\n", capture_name,
-                     errno ? std::strerror(errno) : "write failed");
-    }
-}
+// Files written by every capture of the run, for capture_limit.
+int32_t captured_in_run = 0;
 
 void capture_stopped()
 {
@@ -205,6 +198,45 @@ void capture_stopped()
     capture_run.running = false;
     std::fprintf(stderr, "kelp6000: capture stopped: %d file%s written\n", capture_run.written,
                  capture_run.written == 1 ? "" : "s");
+}
+
+void capture_frame()
+{
+    // Numbered by the tick count, so captures never restart at 0.
+    std::snprintf(capture_name, sizeof capture_name, "KELP6000-%05d.ppm", fps_frames);
+    if (capture_limit > 0 && captured_in_run >= capture_limit) {
+        // Off as "s" turns it off; the reason comes last, where the page shows it.
+        capture_on = 0;
+        capture_stopped();
+        std::fprintf(stderr, "kelp6000: capture: stopped at the limit of %d files a run\n",
+                     capture_limit);
+        return;
+    }
+    if (!capture_run.running) {
+        capture_run = {true, false, false, 0};
+        std::fprintf(stderr, "kelp6000: capture started: %s\n", capture_name);
+    }
+    errno = 0;
+    // Files of an earlier run, and links planted in their names, are left alone.
+    if (img_write_ppm_new(screen, capture_name)) {
+        ++capture_run.written;
+        ++captured_in_run;
+        return;
+    }
+    // The frame is still shown; capture goes on and may succeed again.
+    if (errno == EEXIST) {
+        if (!capture_run.kept_told) {
+            capture_run.kept_told = true;
+            std::fprintf(stderr,
+                         "kelp6000: capture: %s exists; it and any other existing file "
+                         "are kept, not overwritten\n",
+                         capture_name);
+        }
+    } else if (!capture_run.failure_told) {
+        capture_run.failure_told = true;
+        std::fprintf(stderr, "kelp6000: capture: cannot write %s: %s\n", capture_name,
+                     errno ? std::strerror(errno) : "write failed");
+    }
 }
 
 void report_no_window()
@@ -324,6 +356,13 @@ DemoStepKind demo_cycle_step(DemoCycle *cycle)
                 *cycle = {DEMO_ENDED, 0, 0, 2};
                 return DEMO_STEP_END;
             }
+            // The display took a smaller factor than asked for: the window would not fit the
+            // screen.
+            if (!sdldpy_fullscreen && !sdldpy_sink && sdldpy_zoom < sdldpy_scale)
+                std::fprintf(stderr,
+                             "kelp6000: --scale %d does not fit the screen; the window shows the "
+                             "picture %d times as large\n",
+                             sdldpy_scale, sdldpy_zoom);
             // The quit that ended an earlier run in this process is spent.
             scene_exit = 0;
             *cycle = {DEMO_FADING, 0, 0, 1};
@@ -388,6 +427,25 @@ void demo_init(void)
     hex_font = make_font(font_sheet_gold, font_sheet_gold_size);
     text_font = make_font(font_sheet_blue, font_sheet_blue_size);
     fps_target = 50;
+}
+
+void demo_reset(void)
+{
+    overlay_flags = start_options.overlay_flags;
+    background_mode = start_options.background_mode;
+    option_3 = start_options.option_3;
+    option_2 = start_options.option_2;
+    option_1 = start_options.option_1;
+    scene_exit = 0;
+    capture_on = 0;
+    capture_run = {};
+    captured_in_run = 0;
+    fps_reset();
+    // The scenes' state that outlives a run: the same random draws and the same
+    // background and credits positions as the first run.
+    std::srand(1);
+    band_pos = 0;
+    credits_raster.position = 0;
 }
 
 void demo_shutdown(void)

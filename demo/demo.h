@@ -30,6 +30,9 @@ extern Image *screen; /* the frame buffer every scene draws into */
 extern uint8_t scene_exit;
 extern uint8_t capture_on; /* 0 off, 8 on: every scene frame written to KELP6000-%05d.ppm */
 extern char capture_name[32];
+/* Files capture writes at most in a run, over all its captures; 0 (the default)
+ * for no limit. At the limit capture stops and says so on standard error. */
+extern int32_t capture_limit;
 /* Set to 1 to have demo_error print "KELP6000 Error.". */
 extern uint8_t demo_verbose;
 
@@ -97,6 +100,10 @@ void demo_cycle_begin(DemoCycle *cycle);
 DemoStepKind demo_cycle_step(DemoCycle *cycle);
 
 void demo_init(void);
+/* Puts the options, capture, the frame counters, the random sequence and the
+ * scenes' lasting state back as they are at program start, for a new run in the
+ * same process (the page's "start it again") that shows the first run's frames. */
+void demo_reset(void);
 void demo_shutdown(void);
 void demo_fade_out(void);
 void demo_end_frame(void);

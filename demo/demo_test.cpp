@@ -276,6 +276,125 @@ TEST_F(DemoTest, CaptureWritesEveryFrameNamedByItsTick)
     EXPECT_EQ(files_named("KELP6000-01234").size(), 1u);
 }
 
+#ifndef _WIN32 // symbolic links, which Windows' C library cannot make
+TEST_F(DemoTest, CaptureKeepsExistingFilesAndNeverFollowsALink)
+{
+    start();
+    const int32_t first = fps_frames + 1;
+    auto name_of = [](int32_t tick) {
+        char name[32];
+        std::snprintf(name, sizeof name, "KELP6000-%05d.ppm", tick);
+        return std::string(name);
+    };
+    auto write_text = [](const std::string &path, const char *text) {
+        std::FILE *f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    // An earlier run's file in the second frame's name, a link to someone's
+    // file in the fourth's.
+    write_text(name_of(first + 1), "earlier run\n");
+    write_text("victim.txt", "keep me\n");
+    ASSERT_EQ(symlink("victim.txt", name_of(first + 3).c_str()), 0);
+
+    testing::internal::CaptureStderr();
+    capture_on = 8;
+    for (int i = 0; i < 5; ++i)
+        demo_end_frame();
+    capture_on = 0;
+    demo_end_frame();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    auto contents = [](const std::string &path) {
+        std::FILE *f = std::fopen(path.c_str(), "rb");
+        std::string text;
+        for (int c; f && (c = std::fgetc(f)) != EOF;)
+            text += static_cast<char>(c);
+        if (f)
+            std::fclose(f);
+        return text;
+    };
+    EXPECT_EQ(contents(name_of(first + 1)), "earlier run\n");
+    EXPECT_EQ(contents("victim.txt"), "keep me\n");
+    struct stat st {
+    };
+    ASSERT_EQ(lstat(name_of(first + 3).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    for (int32_t tick : {first, first + 2, first + 4}) {
+        ASSERT_EQ(lstat(name_of(tick).c_str(), &st), 0) << tick;
+        EXPECT_EQ(st.st_size, 196623) << tick;
+    }
+    // Started, the first file kept (said once for both), stopped with the files written.
+    EXPECT_EQ(err, "kelp6000: capture started: " + name_of(first) +
+                       "\nkelp6000: capture: " + name_of(first + 1) +
+                       " exists; it and any other existing file are kept, not overwritten\n"
+                       "kelp6000: capture stopped: 3 files written\n");
+}
+#endif
+
+TEST_F(DemoTest, CaptureStopsAtTheRunsLimitUntilAFreshRun)
+{
+    start();
+    demo_reset(); // earlier tests in this process have captured
+    capture_limit = 3;
+    testing::internal::CaptureStderr();
+    // Two captures: the limit holds for the run, not for each capture.
+    capture_on = 8;
+    demo_end_frame();
+    demo_end_frame();
+    capture_on = 0;
+    demo_end_frame();
+    EXPECT_EQ(files_named("KELP6000").size(), 2u);
+    capture_on = 8;
+    for (int i = 0; i < 4; ++i)
+        demo_end_frame();
+    EXPECT_EQ(capture_on, 0) << "capture went on past its limit";
+    EXPECT_EQ(files_named("KELP6000").size(), 3u);
+    capture_on = 8; // "s" again: stopped at once, nothing written
+    demo_end_frame();
+    EXPECT_EQ(capture_on, 0);
+    EXPECT_EQ(files_named("KELP6000").size(), 3u);
+    const std::string err = testing::internal::GetCapturedStderr();
+    // The limit stops the second capture, and stops the third at once.
+    const std::string end = "kelp6000: capture stopped: 1 file written\n"
+                            "kelp6000: capture: stopped at the limit of 3 files a run\n"
+                            "kelp6000: capture: stopped at the limit of 3 files a run\n";
+    EXPECT_TRUE(err.size() > end.size() &&
+                err.compare(err.size() - end.size(), end.size(), end) == 0)
+        << err;
+
+    // A fresh run may capture again.
+    demo_reset();
+    fps_frames = 100;
+    capture_on = 8;
+    demo_end_frame();
+    capture_on = 0;
+    capture_limit = 0;
+    EXPECT_EQ(files_named("KELP6000-00101").size(), 1u);
+}
+
+TEST_F(DemoTest, ResetStartsTheRunAfresh)
+{
+    start();
+    for (unsigned char key : {'8', '4', '5', '1', '2', '3', '6', '7', '9', 's'})
+        demo_handle_key(key);
+    scene_exit = 1;
+    for (int i = 0; i < 60; ++i)
+        fps_tick();
+    demo_reset();
+    const uint8_t bytes[] = {overlay_flags, background_mode, option_3,  option_2,
+                             option_1,      capture_on,      scene_exit};
+    const uint8_t fresh[] = {2, 3, 1, 1, 1, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 7), std::vector<uint8_t>(fresh, fresh + 7));
+    EXPECT_EQ(fps_frames, 0);
+    EXPECT_EQ(fps_measured, 0);
+    EXPECT_EQ(fps_sleep_us, 0);
+    EXPECT_EQ(fps_window_frames, 0);
+    fps_tick();
+    EXPECT_EQ(fps_frames, 1) << "the frame count starts again from 1";
+}
+
 #ifndef _WIN32 // Windows keeps a working directory from being removed
 TEST_F(DemoTest, CaptureThatCannotBeWrittenIsSkippedAndTheFrameShown)
 {

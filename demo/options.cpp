@@ -42,8 +42,8 @@ constexpr const char usage_tail[] =
     "(KELP6000-NNNNN.ppm files in the working directory), 8 shows the frame rate,\n"
     "4 and 5 change the scene 2 background.\n"
     "Exit status: 1 after a quit or a failed render; 0 after --help, --version or\n"
-    "a render; 2 after a bad option or when no window can be opened; 130 when a\n"
-    "render is interrupted.\n";
+    "a render; 2 after a bad option or when no window can be opened; 128 + the\n"
+    "signal when a render is stopped by Ctrl-C (130), SIGTERM or SIGHUP.\n";
 
 // An option and what it does, the words filled into lines of at most 78 columns
 // under the description column.

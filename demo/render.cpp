@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,14 +93,30 @@ bool numbered(std::string_view name)
 // Keeps the line short and the progress readable: a redraw at most this often.
 constexpr auto progress_interval = std::chrono::milliseconds(200);
 
-volatile sig_atomic_t interrupted = 0;
+// What stops a render as Ctrl-C does: also what timeout and a closed terminal send
+// (on Windows, Ctrl-Break).
+#ifdef _WIN32
+constexpr int stop_signals[] = {SIGINT, SIGBREAK};
+#else
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
 
-void on_interrupt(int)
+// The signal that stopped the render, or 0.
+volatile sig_atomic_t stopped_by = 0;
+
+void on_stop(int number)
 {
-    interrupted = 1;
+    stopped_by = number;
 }
 
 struct Output;
+
+// A file the render writes under a name of its own beside the one asked for, which
+// it takes only once the render is whole, so that an old file stays until then.
+struct Part {
+    std::string temporary; // "" once it has its name
+    std::string name;
+};
 
 // One render: what it writes where, and how far it has gone.
 struct RenderJob {
@@ -107,13 +124,14 @@ struct RenderJob {
     std::string out;
     bool to_stdout = false;
     bool force = false;
-    int fd = -1;       // the stream file, standard output, or the pipe to ffmpeg
-    pid_t ffmpeg = -1; // the encoder, while it runs
+    int fd = -1;            // the stream file, standard output, or the pipe to ffmpeg
+    pid_t ffmpeg = -1;      // the encoder, while it runs (also its process group)
+    int ffmpeg_errors = -1; // what ffmpeg says on its standard error
     int32_t width = 0;
     int32_t height = 0;
     int32_t total = 0;
-    int32_t done = 0;
-    bool created = false;       // the output file is this render's to remove
+    int32_t done = 0;           // frames written whole
+    std::vector<Part> parts;    // every file made so far
     bool finished = false;      // every frame taken, or stopped: later frames are not written
     std::string failure;        // why the output could not be made; empty while all goes well
     std::vector<uint8_t> frame; // a stream frame as written: for y4m its line, then the planes
@@ -142,14 +160,18 @@ struct Output {
     // conversion of the frames.
     std::vector<std::string> encoder;
     const std::vector<std::string> *conversion;
+    const char *muxer;          // ffmpeg's name for the file format
     const char *without_ffmpeg; // the advice when ffmpeg is missing
 };
 
+// The name of picture `number`, however wide the pattern's field makes it.
 std::string picture_name(const RenderJob &job, int32_t number)
 {
-    std::vector<char> name(job.out.size() + 16);
+    const int length = std::snprintf(nullptr, 0, job.out.c_str(), number);
+    std::string name(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
     std::snprintf(name.data(), name.size(), job.out.c_str(), number);
-    return name.data();
+    name.pop_back();
+    return name;
 }
 
 std::string failed_because(const std::string &what)
@@ -157,12 +179,17 @@ std::string failed_because(const std::string &what)
     return what + ": " + std::strerror(errno);
 }
 
-// Writes all the bytes; false with errno set when a write fails. A frame is never
-// cut short, so that ffmpeg reads whole frames to the end even after Ctrl-C.
+// Writes all the bytes; false with errno set when a write fails or a stop signal
+// came while it waited for a reader.
 bool write_all(int fd, const void *data, size_t size)
 {
     const auto *bytes = static_cast<const uint8_t *>(data);
     while (size > 0) {
+        // A signal may also end a write part way, with no error.
+        if (stopped_by) {
+            errno = EINTR;
+            return false;
+        }
         // At most 2 GiB a call, which Linux writes at most and Windows' count holds.
         const ssize_t n =
             write(fd, bytes, static_cast<unsigned>(std::min<size_t>(size, INT32_MAX)));
@@ -177,6 +204,82 @@ bool write_all(int fd, const void *data, size_t size)
     return true;
 }
 
+// Makes an empty file beside `name` under a name no file has, for the output to be
+// written there; its descriptor, or -1 with errno set. A device or a FIFO already
+// named (/dev/null, a pipe to a player) is written in place: it holds no earlier
+// output to keep, and a file renamed over it would take its place.
+int create_part(RenderJob &job, const std::string &name)
+{
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        const int fd = open(name.c_str(), O_WRONLY | new_file_flags);
+        if (fd >= 0)
+            job.parts.push_back({name, name});
+        return fd;
+    }
+    const size_t slash = name.rfind('/') + 1; // 0 when there is none
+    const std::string stem =
+        name.substr(0, slash) + "." + name.substr(slash) + ".kelp6000-" + std::to_string(getpid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = attempt ? stem + "-" + std::to_string(attempt) : stem;
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | new_file_flags, 0666);
+        if (fd >= 0) {
+            job.parts.push_back({std::move(temporary), name});
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+// Gives a part its name: over an existing file only when forced. Unforced, a link
+// takes the name only where there is none, even one made during the render.
+bool publish(const Part &part, bool force)
+{
+    const char *temporary = part.temporary.c_str(), *name = part.name.c_str();
+    if (part.temporary == part.name)
+        return true; // written in place
+#ifdef _WIN32
+    // Windows' rename never replaces a file, which unforced is the check wanted; forced,
+    // the old file goes first. There are no links to make.
+    if (force && std::remove(name) != 0 && errno != ENOENT)
+        return false;
+    return rename(temporary, name) == 0;
+#else
+    if (force)
+        return rename(temporary, name) == 0;
+    if (link(temporary, name) == 0) {
+        unlink(temporary);
+        return true;
+    }
+    // A filesystem without links: the name is looked at, then taken.
+    struct stat st;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return false;
+    if (lstat(name, &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(temporary, name) == 0;
+#endif
+}
+
+// A descriptor above standard input, output and error, so that none of them is taken
+// for granted to be open; the original is closed.
+int above_standard(int fd)
+{
+#ifdef _WIN32
+    return fd; // Windows' C library keeps 0 to 2 for the standard streams, led anywhere or not
+#else
+    if (fd < 0 || fd > STDERR_FILENO)
+        return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(fd);
+    return moved;
+#endif
+}
+
 bool open_y4m(RenderJob &job)
 {
     if (job.to_stdout) {
@@ -189,14 +292,11 @@ bool open_y4m(RenderJob &job)
         _setmode(STDOUT_FILENO, O_BINARY);
 #endif
     } else {
-        job.fd =
-            open(job.out.c_str(),
-                 O_WRONLY | O_CREAT | O_TRUNC | new_file_flags | (job.force ? 0 : O_EXCL), 0666);
+        job.fd = above_standard(create_part(job, job.out));
         if (job.fd < 0) {
             job.failure = failed_because("cannot create " + job.out);
             return false;
         }
-        job.created = true;
     }
     char header[128];
     const size_t length = y4m_header(header, sizeof header, job.width, job.height, frame_rate);
@@ -230,9 +330,15 @@ bool write_picture(RenderJob &job, const uint32_t *pixels)
 {
     // The writer only reads the picture; it stays the display's.
     const Image view = {job.width, job.height, const_cast<uint32_t *>(pixels)};
-    const std::string name = picture_name(job, job.done);
+    const std::string name = picture_name(job, job.done + 1);
+    const int fd = create_part(job, name);
+    if (fd < 0) {
+        job.failure = failed_because("cannot write " + name);
+        return false;
+    }
+    close(fd);
     errno = 0;
-    if (img_write_ppm(&view, name.c_str()))
+    if (img_write_ppm(&view, job.parts.back().temporary.c_str()))
         return true;
     job.failure = errno ? failed_because("cannot write " + name) : "cannot write " + name;
     return false;
@@ -281,6 +387,7 @@ const Output outputs[] = {
      "NAME.y4m, -",
      {},
      nullptr,
+     nullptr,
      nullptr},
     {"ppm",
      nullptr,
@@ -289,6 +396,7 @@ const Output outputs[] = {
      "a numbered picture name such as frames/%05d.ppm",
      "a numbered NAME%05d.ppm",
      {},
+     nullptr,
      nullptr,
      nullptr},
     {"mp4",
@@ -299,6 +407,7 @@ const Output outputs[] = {
      nullptr,
      {"-c:v", "libx264", "-preset", "slow", "-crf", "18", "-movflags", "+faststart"},
      &yuv420,
+     "mp4",
      convert_a_stream},
     {"webm",
      nullptr,
@@ -309,6 +418,7 @@ const Output outputs[] = {
      {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4",
       "-row-mt", "1"},
      &yuv420,
+     "webm",
      convert_a_stream},
     // Lossless RGB: the frames exactly, for further editing.
     {"mkv",
@@ -319,6 +429,7 @@ const Output outputs[] = {
      nullptr,
      {"-c:v", "libx264rgb", "-qp", "0", "-preset", "medium"},
      &as_they_are,
+     "matroska",
      convert_a_stream},
     // A palette of each frame's own colours: the gradients keep their steps.
     {"gif",
@@ -332,6 +443,7 @@ const Output outputs[] = {
       "[b][p]paletteuse=new=1:dither=bayer:bayer_scale=3",
       "-loop", "0"},
      &as_they_are,
+     "gif",
      convert_a_stream},
 };
 
@@ -389,11 +501,12 @@ bool exists(const std::string &name)
 #endif
 }
 
-// The first file the render would write that is already there, or "".
+// The first file the render would write that is already there, or "" (also when a
+// stop signal ends the search).
 std::string existing_output(const RenderJob &job)
 {
     if (job.output->kind == render_pictures) {
-        for (int32_t n = 1; n <= job.total; ++n)
+        for (int32_t n = 1; n <= job.total && !stopped_by; ++n)
             if (exists(picture_name(job, n)))
                 return picture_name(job, n);
         return "";
@@ -404,8 +517,8 @@ std::string existing_output(const RenderJob &job)
 }
 
 #ifdef _WIN32
-// The encoder is started and waited for with POSIX calls; on Windows the videos are
-// made from the stream instead.
+// The encoder is started, heard and waited for with POSIX calls; on Windows the videos
+// are made from the stream instead.
 bool start_ffmpeg(RenderJob &job)
 {
     job.failure = job.out + " is made through ffmpeg, which this Windows program does not run; " +
@@ -413,12 +526,13 @@ bool start_ffmpeg(RenderJob &job)
     return false;
 }
 
-void wait_for_ffmpeg(RenderJob &) {}
+void end_ffmpeg(RenderJob &) {}
 #else
 extern "C" char **environ;
 
-// The arguments a person would give ffmpeg for this output.
-std::vector<std::string> ffmpeg_command(const RenderJob &job)
+// The arguments a person would give ffmpeg for this output, written to `file`: named
+// as a file, so that no name is read as a protocol or an option.
+std::vector<std::string> ffmpeg_command(const RenderJob &job, const std::string &file)
 {
     const std::string size = std::to_string(job.width) + "x" + std::to_string(job.height);
     std::vector<std::string> args = {"ffmpeg",
@@ -438,14 +552,41 @@ std::vector<std::string> ffmpeg_command(const RenderJob &job)
                                      "pipe:0"};
     args.insert(args.end(), job.output->encoder.begin(), job.output->encoder.end());
     args.insert(args.end(), job.output->conversion->begin(), job.output->conversion->end());
-    args.push_back(job.force ? "-y" : "-n");
-    args.push_back(job.out);
+    const char *output[] = {"-f", job.output->muxer, "-y"};
+    args.insert(args.end(), std::begin(output), std::end(output));
+    args.push_back("file:" + file);
     return args;
+}
+
+// ffmpeg's last line on its standard error, with the file it wrote named as the user
+// named it; "" when it said nothing.
+std::string ffmpeg_last_words(const RenderJob &job)
+{
+    if (job.ffmpeg_errors < 0)
+        return "";
+    char tail[4096];
+    const off_t size = lseek(job.ffmpeg_errors, 0, SEEK_END);
+    const off_t from = std::max<off_t>(0, size - static_cast<off_t>(sizeof tail));
+    const ssize_t n = pread(job.ffmpeg_errors, tail, sizeof tail, from);
+    std::string text(tail, static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    std::string line = text.substr(text.find_last_of("\r\n") + 1);
+    for (const std::string &shown : {"file:" + job.parts[0].temporary, job.parts[0].temporary})
+        for (size_t at; (at = line.find(shown)) != std::string::npos;)
+            line.replace(at, shown.size(), job.out);
+    return line;
 }
 
 bool start_ffmpeg(RenderJob &job)
 {
-    std::vector<std::string> args = ffmpeg_command(job);
+    const int part = create_part(job, job.out);
+    if (part < 0) {
+        job.failure = failed_because("cannot create " + job.out);
+        return false;
+    }
+    close(part);
+    std::vector<std::string> args = ffmpeg_command(job, job.parts.back().temporary);
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(a.data());
@@ -455,17 +596,33 @@ bool start_ffmpeg(RenderJob &job)
         job.failure = failed_because("cannot make a pipe to ffmpeg");
         return false;
     }
+    fds[0] = above_standard(fds[0]);
+    fds[1] = above_standard(fds[1]);
+    if (fds[0] < 0 || fds[1] < 0) {
+        job.failure = failed_because("cannot make a pipe to ffmpeg");
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    // A group of its own: Ctrl-C reaches this program only, which then closes the pipe
-    // and lets ffmpeg end its file before removing it.
+    // What ffmpeg says goes to a file of its own, for its last line to come with a
+    // failure; where none can be made, straight to standard error.
+    if (FILE *errors = std::tmpfile()) {
+        job.ffmpeg_errors = fcntl(fileno(errors), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        std::fclose(errors);
+    }
+    if (job.ffmpeg_errors >= 0)
+        posix_spawn_file_actions_adddup2(&actions, job.ffmpeg_errors, STDERR_FILENO);
+    // A group of its own: Ctrl-C reaches this program only, which then ends the group.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setpgroup(&attr, 0);
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
+    for (const int number : stop_signals)
+        sigaddset(&defaults, number);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
@@ -484,24 +641,50 @@ bool start_ffmpeg(RenderJob &job)
         return false;
     }
     job.fd = fds[1];
-    job.created = true;
     return true;
 }
 
-// Waits for ffmpeg to end its file; its failure is the render's.
-void wait_for_ffmpeg(RenderJob &job)
+// Waits for ffmpeg to end and returns its status; after a stop signal its whole group
+// is ended first, as its file is not wanted.
+int wait_for_ffmpeg(const RenderJob &job)
 {
-    if (job.ffmpeg < 0)
-        return;
     int status = 0;
-    while (waitpid(job.ffmpeg, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        if (stopped_by)
+            kill(-job.ffmpeg, SIGKILL);
+        if (waitpid(job.ffmpeg, &status, 0) >= 0 || errno != EINTR)
+            return status;
     }
-    job.ffmpeg = -1;
-    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && !interrupted)
-        job.failure = "ffmpeg failed (" +
-                      (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                         : "signal " + std::to_string(WTERMSIG(status))) +
-                      ") making " + job.out + (job.failure.empty() ? "" : " (" + job.failure + ")");
+}
+
+// Why ffmpeg's file is not whole, or "" when it is. At its log level ffmpeg speaks only
+// of errors, and after some (a trailer it could not write) it still ends with status 0.
+std::string ffmpeg_failure(const RenderJob &job, int status)
+{
+    const bool exited_well = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string said = ffmpeg_last_words(job);
+    if (exited_well && said.empty())
+        return "";
+    const std::string how = exited_well ? ""
+                            : WIFEXITED(status)
+                                ? " (exit status " + std::to_string(WEXITSTATUS(status)) + ")"
+                                : " (signal " + std::to_string(WTERMSIG(status)) + ")";
+    return "ffmpeg failed" + how + " making " + job.out + (said.empty() ? "" : ": " + said);
+}
+
+// Waits for ffmpeg to end its file; what went wrong there is the render's failure.
+void end_ffmpeg(RenderJob &job)
+{
+    if (job.ffmpeg >= 0) {
+        const int status = wait_for_ffmpeg(job);
+        const std::string why = stopped_by ? "" : ffmpeg_failure(job, status);
+        if (!why.empty())
+            job.failure = why + (job.failure.empty() ? "" : " (" + job.failure + ")");
+        job.ffmpeg = -1;
+    }
+    if (job.ffmpeg_errors >= 0)
+        close(job.ffmpeg_errors);
+    job.ffmpeg_errors = -1;
 }
 #endif
 
@@ -536,15 +719,11 @@ void take_frame(const uint32_t *pixels, int32_t, int32_t)
     RenderJob &job = *running;
     if (job.finished)
         return;
-    if (interrupted) {
+    if (stopped_by || !job.output->route->write(job, pixels)) {
         finish(job);
         return;
     }
     ++job.done;
-    if (!job.output->route->write(job, pixels)) {
-        finish(job);
-        return;
-    }
     show_progress(job, false);
     if (job.done == job.total)
         finish(job);
@@ -562,20 +741,31 @@ void no_sleep(uint32_t) {}
 // Closes the stream and waits for ffmpeg to end its file.
 void close_output(RenderJob &job)
 {
-    if (job.fd >= 0 && job.fd != STDOUT_FILENO && close(job.fd) != 0 && job.failure.empty())
+    if (job.fd >= 0 && !job.to_stdout && close(job.fd) != 0 && job.failure.empty())
         job.failure = failed_because("cannot write " + job.out);
     job.fd = -1;
-    wait_for_ffmpeg(job);
+    end_ffmpeg(job);
 }
 
-void remove_output(const RenderJob &job)
+// Every part takes its name; false with job.failure set when one cannot.
+bool publish_parts(RenderJob &job)
 {
-    if (job.output->kind == render_pictures) {
-        for (int32_t n = 1; n <= job.done; ++n)
-            unlink(picture_name(job, n).c_str());
-    } else if (job.created) {
-        unlink(job.out.c_str());
+    for (Part &part : job.parts) {
+        if (!publish(part, job.force)) {
+            job.failure = errno == EEXIST ? part.name + " exists; add --force to overwrite it"
+                                          : failed_because("cannot create " + part.name);
+            return false;
+        }
+        part.temporary.clear();
     }
+    return true;
+}
+
+void remove_parts(const RenderJob &job)
+{
+    for (const Part &part : job.parts)
+        if (!part.temporary.empty() && part.temporary != part.name)
+            unlink(part.temporary.c_str());
 }
 
 // What the demo reads from the program's state and a render sets for itself: the
@@ -631,25 +821,25 @@ int render_frames(RenderJob &job, const Options *opts)
             return 1;
         }
     }
-    if (!interrupted && job.output->route->open(job)) {
+    if (!stopped_by && job.output->route->open(job)) {
         job.progress = isatty(STDERR_FILENO);
         job.started = job.shown = std::chrono::steady_clock::now();
         run_demo(job, opts);
         if (job.done > 0)
             show_progress(job, true);
-        if (job.failure.empty() && !interrupted && job.done < job.total)
+        if (job.failure.empty() && !stopped_by && job.done < job.total)
             job.failure = "the demo stopped after " + std::to_string(job.done) + " frames";
     }
     close_output(job);
-    if (interrupted && job.done < job.total) {
-        const bool made = job.created || (job.output->kind == render_pictures && job.done > 0);
-        remove_output(job);
+    if (stopped_by) {
+        remove_parts(job);
+        const bool made = !job.parts.empty();
         std::fprintf(stderr, "kelp6000: interrupted after %d of %d frames%s%s\n", job.done,
                      job.total, made ? "; removed " : "", made ? job.out.c_str() : "");
-        return 130;
+        return 128 + stopped_by;
     }
-    if (!job.failure.empty()) {
-        remove_output(job);
+    if (!job.failure.empty() || !publish_parts(job)) {
+        remove_parts(job);
         std::fprintf(stderr, "kelp6000: %s\n", job.failure.c_str());
         return 1;
     }
@@ -678,7 +868,7 @@ const char *render_outputs_named(void)
 
 int render_run(const Options *opts)
 {
-    interrupted = 0;
+    stopped_by = 0;
     RenderJob job;
     job.output = opts->render ? output_for(opts->render) : nullptr;
     if (!job.output) {
@@ -696,22 +886,27 @@ int render_run(const Options *opts)
     // Caught even where the shell started the program with Ctrl-C ignored: stopping a
     // render is always wanted, and it must clean up after itself.
 #ifdef _WIN32
-    // Windows has no SIGPIPE (a reader that goes away fails the write), and its signal
-    // keeps the handler.
-    const auto old_interrupt = signal(SIGINT, on_interrupt);
+    // Windows has no sigaction, and no SIGPIPE: a reader that goes away fails the write.
+    void (*old_stop[std::size(stop_signals)])(int);
+    for (size_t i = 0; i < std::size(stop_signals); ++i)
+        old_stop[i] = signal(stop_signals[i], on_stop);
     const int status = render_frames(job, opts);
-    signal(SIGINT, old_interrupt);
+    for (size_t i = 0; i < std::size(stop_signals); ++i)
+        signal(stop_signals[i], old_stop[i]);
     return status;
 #else
-    struct sigaction interrupt = {}, pipe_ignored = {}, old_interrupt, old_pipe;
-    interrupt.sa_handler = on_interrupt;
-    interrupt.sa_flags = SA_RESTART;
-    sigemptyset(&interrupt.sa_mask);
+    // Without SA_RESTART, so that a write waiting for a reader that does not read ends too.
+    struct sigaction stop = {}, pipe_ignored = {};
+    struct sigaction old_stop[std::size(stop_signals)], old_pipe;
+    stop.sa_handler = on_stop;
+    sigemptyset(&stop.sa_mask);
     pipe_ignored.sa_handler = SIG_IGN; // a reader that goes away is a failed write, said as such
-    sigaction(SIGINT, &interrupt, &old_interrupt);
+    for (size_t i = 0; i < std::size(stop_signals); ++i)
+        sigaction(stop_signals[i], &stop, &old_stop[i]);
     sigaction(SIGPIPE, &pipe_ignored, &old_pipe);
     const int status = render_frames(job, opts);
-    sigaction(SIGINT, &old_interrupt, nullptr);
+    for (size_t i = 0; i < std::size(stop_signals); ++i)
+        sigaction(stop_signals[i], &old_stop[i], nullptr);
     sigaction(SIGPIPE, &old_pipe, nullptr);
     return status;
 #endif

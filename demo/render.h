@@ -32,8 +32,11 @@ const char *render_outputs_named(void);
  * An existing output is kept unless opts->force is set. A progress line goes to
  * standard error while it is a terminal. Returns the exit status: 0 when every
  * frame is written; 1 when the output exists or cannot be made (ffmpeg missing
- * or failing, a write failing), with one line on standard error; 130 when SIGINT
- * stopped it. On 1 and 130 the partial output is removed. */
+ * or failing, a write failing), with one line on standard error; 128 + the signal
+ * when SIGINT, SIGTERM or SIGHUP stopped it (ffmpeg's process group is ended then).
+ * Every file is written under a name of its own beside the one asked for and takes
+ * that name only once the render is whole; on failure or a stop it is removed, and an
+ * older file of the name stays. */
 int render_run(const Options *opts);
 
 #ifdef __cplusplus

@@ -1,8 +1,10 @@
 #include "render.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -201,6 +203,40 @@ TEST_F(Render, FailureSaysWhyAndLeavesNothing)
               "kelp6000: 003.ppm exists; add --force to overwrite it\n");
     EXPECT_EQ(read_file("003.ppm"), "mine");
     EXPECT_FALSE(fs::exists("001.ppm"));
+}
+
+// A numbered name gives every frame the whole name its pattern makes, however wide
+// the field: the ending and the folder are never cut.
+TEST_F(Render, WideNumberFieldsGiveEveryFrameItsWholeName)
+{
+    struct Case {
+        const char *pattern;
+        int width;
+        const char *folder;
+    };
+    fs::create_directory("fr");
+    for (const Case c :
+         {Case{"%025d.ppm", 25, ""}, Case{"%99d.ppm", 99, ""}, Case{"fr/%22d.ppm", 22, "fr/"}}) {
+        SCOPED_TRACE(c.pattern);
+        const int32_t frames = 12;
+        ASSERT_EQ(render(c.pattern, frames), 0);
+        std::vector<std::string> made;
+        for (const auto &entry : fs::directory_iterator(*c.folder ? "fr" : "."))
+            if (entry.is_regular_file())
+                made.push_back(entry.path().filename().string());
+        std::sort(made.begin(), made.end());
+        std::vector<std::string> wanted;
+        for (int32_t n = 1; n <= frames; ++n) {
+            const std::string digits = std::to_string(n);
+            const char pad = c.pattern[std::strlen(c.folder) + 1] == '0' ? '0' : ' ';
+            wanted.push_back(std::string(static_cast<size_t>(c.width) - digits.size(), pad) +
+                             digits + ".ppm");
+        }
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(made, wanted);
+        for (const std::string &name : made)
+            fs::remove(fs::path(*c.folder ? "fr" : ".") / name);
+    }
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 #include "reader.h"
 #include "sine.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -627,17 +630,13 @@ KELP_SIMD_DISPATCH void img_fade(Image *img, int32_t amount)
         bytes[k + j] = fade(bytes[k + j], sub[j]);
 }
 
-int img_write_ppm(const Image *img, const char *path)
+namespace
 {
-    if (!img || !img->pixels || !path || img->width <= 0 || img->height <= 0) {
-        img_error();
-        return 0;
-    }
-    FILE *f = std::fopen(path, "wb");
-    if (!f) {
-        img_error();
-        return 0;
-    }
+
+// Writes the picture to an open file and closes it; on any failure a regular
+// file is removed (never a device), and the result is 0.
+int write_ppm_file(const Image *img, FILE *f, const char *path)
+{
     // Only a regular file of ours may be removed after a failed write, never a device.
     struct stat st;
     const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
@@ -666,6 +665,56 @@ int img_write_ppm(const Image *img, const char *path)
         return 0;
     }
     return 1;
+}
+
+bool can_write(const Image *img, const char *path)
+{
+    if (!img || !img->pixels || !path || img->width <= 0 || img->height <= 0) {
+        img_error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int img_write_ppm(const Image *img, const char *path)
+{
+    if (!can_write(img, path))
+        return 0;
+    FILE *f = std::fopen(path, "wb");
+    if (!f) {
+        img_error();
+        return 0;
+    }
+    return write_ppm_file(img, f, path);
+}
+
+int img_write_ppm_new(const Image *img, const char *path)
+{
+    if (!can_write(img, path))
+        return 0;
+        // O_EXCL refuses any name that exists, a symbolic link too (dangling or
+        // not), so neither an earlier file nor a link's target is ever written.
+#ifdef _WIN32
+    // Windows opens files as text unless told otherwise; O_NOINHERIT is its O_CLOEXEC.
+    const int flags = O_BINARY | O_NOINHERIT;
+#else
+    const int flags = O_NOFOLLOW | O_CLOEXEC;
+#endif
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | flags, 0666);
+    FILE *f = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!f) {
+        const int reason = errno;
+        if (fd >= 0) {
+            close(fd);
+            unlink(path);
+        }
+        img_error();
+        errno = reason;
+        return 0;
+    }
+    return write_ppm_file(img, f, path);
 }
 
 Image *img_parse_ppm(const void *data)

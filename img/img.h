@@ -36,6 +36,9 @@ void img_fade(Image *img, int32_t amount);
 /* 1 when the whole file was written; 0 on refusal or any write error, in which
  * case the incomplete file is removed. */
 int img_write_ppm(const Image *img, const char *path);
+/* As img_write_ppm, but only as a new file: a path that exists, a symbolic
+ * link among them, is left as it is and refused (0, errno EEXIST). */
+int img_write_ppm_new(const Image *img, const char *path);
 
 /* PNM pictures P1..P6 and the "IMG{" text form. A bit of 1 is white. Samples
  * are taken as they stand up to a maxval of 255; above it (two bytes a raw

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -333,6 +334,44 @@ TEST(ImgWritePpm, RemovesTheFileWhenTheDiskFillsUp)
     EXPECT_NE(stat("img_full.ppm", &st), 0);
 }
 #endif
+
+TEST(ImgWritePpmNew, WritesOnlyANameThatDoesNotExist)
+{
+    Owned img(2, 1, {0x12345678, 1});
+    unlink("img_new.ppm");
+    ASSERT_EQ(img_write_ppm_new(img, "img_new.ppm"), 1);
+    EXPECT_EQ(slurp("img_new.ppm"), std::string("P6\n2 1\n255\n\x34\x56\x78\0\0\x01", 17));
+
+#ifndef _WIN32 // symbolic links, which Windows' C library cannot make
+    // An earlier file, a link to someone's file and a link to nowhere: each
+    // stays as it was, and nothing is created through the link.
+    std::FILE *f = std::fopen("img_victim.txt", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("keep me\n", f);
+    std::fclose(f);
+    unlink("img_link.ppm");
+    unlink("img_dangling.ppm");
+    unlink("img_nowhere.txt");
+    ASSERT_EQ(symlink("img_victim.txt", "img_link.ppm"), 0);
+    ASSERT_EQ(symlink("img_nowhere.txt", "img_dangling.ppm"), 0);
+    for (const char *name : {"img_new.ppm", "img_link.ppm", "img_dangling.ppm"}) {
+        SCOPED_TRACE(name);
+        errno = 0;
+        EXPECT_EQ(reports([&] { EXPECT_EQ(img_write_ppm_new(img, name), 0); }), 1);
+        EXPECT_EQ(errno, EEXIST);
+    }
+    EXPECT_EQ(slurp("img_new.ppm").size(), 17u);
+    EXPECT_EQ(slurp("img_victim.txt"), "keep me\n");
+    struct stat st;
+    EXPECT_EQ(lstat("img_link.ppm", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself must stay";
+    EXPECT_NE(stat("img_nowhere.txt", &st), 0) << "the link's target must not be made";
+    for (const char *name : {"img_new.ppm", "img_victim.txt", "img_link.ppm", "img_dangling.ppm"})
+        unlink(name);
+#else
+    unlink("img_new.ppm");
+#endif
+}
 
 // ---- PNM readers ----
 

@@ -68,6 +68,12 @@ void fps_wait(void)
         fps_delay(static_cast<uint32_t>(fps_sleep_us / 1000));
 }
 
+void fps_reset(void)
+{
+    fps_period_us = fps_frames = fps_measured = fps_frame_us = fps_last_us = 0;
+    fps_window_us = fps_window_frames = fps_sleep_us = 0;
+}
+
 void fps_hold(void)
 {
     // The tick's own rule for a target below 1, without storing it: holding is not a tick.

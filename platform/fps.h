@@ -22,6 +22,9 @@ extern void (*fps_delay)(uint32_t ms);
 
 int32_t fps_tick(void);
 void fps_wait(void);
+/* Every counter and the credit back to 0, as at program start, for a run that
+ * starts afresh; the target, the clock and the sleep stay. */
+void fps_reset(void);
 uint32_t fps_now_us(void); /* SDL_GetTicks() x 1000, wrapping at 2^32 */
 /* Sleeps one frame period of fps_target (whole milliseconds, through fps_delay)
  * without counting a frame or touching the credit: keeps a picture shown between

@@ -77,6 +77,39 @@ int requested_scale()
     return 1;
 }
 
+// The screen's size, or 0 x 0 when the driver knows none (a window-less one).
+// SDL reports it only until the first window opens (then it reports the
+// window's), so it is read once, before that, and kept.
+struct ScreenSize {
+    bool known;
+    int w;
+    int h;
+};
+ScreenSize screen_size()
+{
+    static ScreenSize size = {false, 0, 0};
+    if (size.known || SDL_GetVideoSurface())
+        return size;
+    // What SDL_SetVideoMode would do first, done early to ask the size.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0)
+        return size;
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    size = {true, info ? std::max(0, info->current_w) : 0, info ? std::max(0, info->current_h) : 0};
+    return size;
+}
+
+// A window larger than the screen has edges no one can see: the largest factor
+// up to the one asked for whose window fits the screen.
+int fitting_scale(int width, int height, int scale)
+{
+    if (scale == 1 || width <= 0 || height <= 0)
+        return scale;
+    const ScreenSize screen = screen_size();
+    if (screen.w <= 0 || screen.h <= 0)
+        return scale;
+    return std::max(1, std::min({scale, screen.w / width, screen.h / height}));
+}
+
 SDL_Surface *open_full_screen(int width, int height, int scale)
 {
     const uint32_t flags = sdldpy_video_flags | SDL_FULLSCREEN;
@@ -121,8 +154,9 @@ SDL_Surface *open_window(int width, int height)
     } else if (sdldpy_fullscreen) {
         sdldpy_surface = open_full_screen(width, height, scale);
     } else {
-        sdldpy_surface = SDL_SetVideoMode(width * scale, height * scale, 0, sdldpy_video_flags);
-        placement.factor = scale;
+        const int factor = fitting_scale(width, height, scale);
+        sdldpy_surface = SDL_SetVideoMode(width * factor, height * factor, 0, sdldpy_video_flags);
+        placement.factor = factor;
     }
     if (!sdldpy_surface)
         return nullptr;
@@ -409,7 +443,8 @@ void sdldpy_present(Display *d, Image *img)
         sdldpy_dump_count = static_cast<int32_t>(static_cast<uint32_t>(sdldpy_dump_count) + 1u);
         std::snprintf(sdldpy_dump_name, sizeof sdldpy_dump_name, "frame-%05d.ppm",
                       sdldpy_dump_count);
-        img_write_ppm(img, sdldpy_dump_name);
+        // A name that exists (an earlier run's frame, a planted link) is kept as it is.
+        img_write_ppm_new(img, sdldpy_dump_name);
     }
     put_frame(img);
 }

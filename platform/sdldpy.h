@@ -20,13 +20,15 @@ extern Display *sdldpy_display;            /* the one open display, or null */
 extern struct SDL_Surface *sdldpy_surface; /* from the last SDL_SetVideoMode, or null */
 extern uint32_t sdldpy_video_flags;        /* SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_ANYFORMAT */
 extern int sdldpy_double_buffered;         /* 1: SDL_Flip, 0: SDL_UpdateRect */
-extern uint8_t sdldpy_dump_frames;         /* non-zero: every present writes frame-%05d.ppm */
+extern uint8_t sdldpy_dump_frames;         /* non-zero: every present writes frame-%05d.ppm,
+                                            * leaving a name that exists as it is */
 extern int32_t sdldpy_dump_count;          /* frames dumped so far */
 extern char sdldpy_dump_name[32];
 /* How frames are shown, read whenever the window opens. The frame (the
  * record's width and height) keeps its size; only the picture on the screen is
  * enlarged, each frame pixel becoming a block of one colour. */
-extern int32_t sdldpy_scale;      /* 1 to 8: the window is the frame enlarged that many times */
+extern int32_t sdldpy_scale;      /* 1 to 8: the window is the frame enlarged that many times,
+                                   * or by the largest factor whose window fits the screen */
 extern uint8_t sdldpy_fullscreen; /* non-zero: full screen at the desktop's size, the frame
                                    * enlarged by the largest factor that fits (at most
                                    * sdldpy_scale), centred on black, the pointer hidden */

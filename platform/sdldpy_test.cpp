@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -478,9 +479,16 @@ TEST_F(SdldpyTest, UnfitFramesAndMissingSurfacesTouchNothing)
     img_free(&frame);
 }
 
+#ifndef _WIN32 // symbolic links, which Windows' C library cannot make
 TEST_F(SdldpyTest, DumpWritesNumberedFramesFromOne)
 {
     Image *frame = pattern_frame(256, 256);
+    // A link planted in the second frame's name: followed, it would overwrite its target.
+    std::FILE *victim = std::fopen("dump-victim.txt", "w");
+    ASSERT_NE(victim, nullptr);
+    std::fputs("keep me\n", victim);
+    std::fclose(victim);
+    ASSERT_EQ(symlink("dump-victim.txt", "frame-00002.ppm"), 0);
     sdldpy_dump_count = 0;
     sdldpy_dump_frames = 1;
     for (int i = 0; i < 3; ++i)
@@ -488,17 +496,25 @@ TEST_F(SdldpyTest, DumpWritesNumberedFramesFromOne)
     sdldpy_dump_count = 99999;
     sdldpy_present(display, frame);
     EXPECT_STREQ(sdldpy_dump_name, "frame-100000.ppm");
-    for (const char *name :
-         {"frame-00001.ppm", "frame-00002.ppm", "frame-00003.ppm", "frame-100000.ppm"}) {
+    for (const char *name : {"frame-00001.ppm", "frame-00003.ppm", "frame-100000.ppm"}) {
         struct stat st {
         };
-        EXPECT_EQ(stat(name, &st), 0) << name;
+        EXPECT_EQ(lstat(name, &st), 0) << name;
         EXPECT_EQ(st.st_size, 196623) << name;
         unlink(name);
     }
+    struct stat st {
+    };
+    EXPECT_EQ(lstat("frame-00002.ppm", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(stat("dump-victim.txt", &st), 0);
+    EXPECT_EQ(st.st_size, 8) << "the link's target was written";
+    unlink("frame-00002.ppm");
+    unlink("dump-victim.txt");
     EXPECT_EQ(sdldpy_dump_count, 100000);
     img_free(&frame);
 }
+#endif
 
 TEST_F(SdldpyTest, SwapLendsTheFrameOnlyToASurfaceOfTheSameLayout)
 {

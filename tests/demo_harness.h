@@ -77,15 +77,7 @@ inline void give_back_clock()
 // default seed of rand, nothing scrolled, no frames counted yet.
 inline void reset_to_program_start()
 {
-    overlay_flags = 2;
-    background_mode = 3;
-    option_3 = option_2 = option_1 = 1;
-    capture_on = scene_exit = 0;
-    std::srand(1);
-    band_pos = 0;
-    credits_raster.position = 0;
-    fps_frames = fps_measured = fps_window_us = fps_window_frames = fps_sleep_us = 0;
-    fps_last_us = 0;
+    demo_reset();
 }
 
 } // namespace demo_harness

@@ -2,11 +2,19 @@
 # Installs the library into a fresh prefix and builds programs against it from
 # outside the tree: C and C++ through pkg-config, and CMake projects (C and C++, and
 # C only) through find_package. The build directory's library may be static or
-# shared. Arguments: the program, the build directory, the source directory.
+# shared. Then what `make install` and `make uninstall` run, into prefixes with a
+# space, made by the install, and on a disk that fills up part way.
+# Arguments: the program, the build directory, the source directory.
 set -eu
 build=$(realpath "$2")
+source_dir=$(realpath "$3")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+full=
+cleanup() {
+    [ -z "$full" ] || umount -l "$full"
+    rm -rf "$work"
+}
+trap cleanup EXIT
 prefix=$work/prefix
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -76,3 +84,54 @@ CMAKE
     env -u LD_LIBRARY_PATH "$consumer/build/use"
 done
 echo "installed $library builds and runs from C, C++, CMake and C-only CMake"
+
+# ---- make install and make uninstall ------------------------------------------------------
+prefix_install() { # ACTION PREFIX
+    bash "$source_dir/tools/prefix_install.sh" "$1" "$build" "$2" >"$work/prefix_install.log" 2>&1
+}
+# contents FOLDER: every path in it, one line.
+contents() { (cd "$1" && find . -mindepth 1 | sort | tr '\n' ' '); }
+
+# An install that the prefix's own folder and one above it are made for, with a space
+# in the path: it works, and uninstalling removes both folders again.
+earlier="$work/made here/my prefix"
+prefix_install install "$earlier" || { cat "$work/prefix_install.log"; fail "install into \"$earlier\""; }
+[ -x "$earlier/bin/kelp6000" ] || fail "install into a prefix with a space: no bin/kelp6000"
+
+# A disk that fills up part way: a small file system (root), or else a folder of the
+# prefix that cannot be written. The install fails; uninstalling then removes what it
+# wrote and the folders it made, and still removes the earlier install.
+mkdir -p "$work/full"
+if [ "$(id -u)" = 0 ]; then
+    mount -t tmpfs -o size=512k tmpfs "$work/full" || fail "cannot mount a small file system"
+    full=$work/full
+    before=
+else
+    mkdir -p "$work/full/share"
+    chmod a-w "$work/full/share"
+    before="./share "
+fi
+if prefix_install install "$work/full"; then
+    fail "an install onto a full disk reported success"
+fi
+[ "$(contents "$work/full")" != "$before" ] ||
+    fail "the failed install wrote nothing, so it shows nothing: $(contents "$work/full")"
+prefix_install uninstall "$work/full" || { cat "$work/prefix_install.log"; fail "uninstall after a failed install"; }
+[ "$(contents "$work/full")" = "$before" ] ||
+    fail "uninstall after a failed install left $(contents "$work/full")"
+prefix_install uninstall "$earlier" || { cat "$work/prefix_install.log"; fail "uninstall of the earlier install"; }
+[ ! -e "$work/made here" ] || fail "uninstall left $(cd "$work" && find "made here")"
+# Nothing is left to remove, and saying so is an error.
+if prefix_install uninstall "$earlier"; then
+    fail "a second uninstall reported success"
+fi
+# An install by the script's first form, which kept CMake's manifest and a list of the
+# folders it made in the build folder, is removed too.
+legacy=$work/legacy
+mkdir "$legacy"
+cmake --install "$build" --prefix "$legacy" >/dev/null
+(cd "$legacy" && find . -mindepth 1 -type d -printf "$legacy/%P\n") >"$build/install_made_dirs.txt"
+prefix_install uninstall "$legacy" || { cat "$work/prefix_install.log"; fail "uninstall of a first-form install"; }
+[ -z "$(contents "$legacy")" ] || fail "uninstall of a first-form install left $(contents "$legacy")"
+[ ! -e "$build/install_made_dirs.txt" ] || fail "uninstall of a first-form install kept its list of folders"
+echo "make install and uninstall: a prefix with a space, one made by the install, a full disk, a first-form install"

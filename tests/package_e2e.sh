@@ -167,16 +167,18 @@ make_as_user() {
     as_user env HOME="$home" PATH="$home/probe:$PATH" make -C "$home/src" --no-print-directory \
         JOBS="${JOBS:-$(nproc)}" "$@" >>"$home/make.log" 2>&1 || { cat "$home/make.log"; fail "make $* as $user"; }
 }
-make_as_user install PREFIX="$home/k"
+# A prefix with a space in its name, which the install makes and the uninstall removes.
+prefix="$home/my k"
+make_as_user install PREFIX="$prefix"
 [ ! -e "$home/sudo-called" ] || fail "make install tried sudo"
 for f in bin/kelp6000 bin/kelp6000-sound share/man/man6/kelp6000.6.gz share/applications/kelp6000.desktop \
     share/icons/hicolor/48x48/apps/kelp6000.png lib/libkelp6000.a lib/pkgconfig/kelp6000.pc include/kelp6000/kelp6000.h; do
-    [ -f "$home/k/$f" ] || fail "make install as $user did not install $f"
+    [ -f "$prefix/$f" ] || fail "make install as $user did not install $f"
 done
-[ "$(man -M "$home/k/share/man" -w kelp6000)" = "$home/k/share/man/man6/kelp6000.6.gz" ] ||
+[ "$(man -M "$prefix/share/man" -w kelp6000)" = "$prefix/share/man/man6/kelp6000.6.gz" ] ||
     fail "man does not find the page installed into the prefix"
-make_as_user uninstall PREFIX="$home/k"
-[ -d "$home/k" ] && [ -z "$(ls -A "$home/k")" ] || fail "make uninstall left $(cd "$home/k" && find . -mindepth 1)"
+make_as_user uninstall PREFIX="$prefix"
+[ ! -e "$prefix" ] || fail "make uninstall left $(cd "$prefix" && find .)"
 # A prefix in use keeps what was there before; installing twice changes nothing.
 make_as_user install PREFIX="$home/local"
 make_as_user install PREFIX="$home/local"

@@ -1,15 +1,16 @@
 #!/bin/bash
 # kelp6000 --render from the outside, its outputs read back by ffmpeg and ffprobe:
 # the videos' size, rate and frame count, the YUV4MPEG2 stream and the lossless
-# video against the PPM pictures, a missing ffmpeg, an existing output, Ctrl-C,
-# and the progress line on a terminal only.
+# video against the PPM pictures, a missing ffmpeg, an existing output, signals,
+# names ffmpeg could misread, a failing --force render, and the progress line on a
+# terminal only.
 # Arguments: the demo, the build directory, the source directory.
 set -u
 program=$(realpath "$1")
 work=$(mktemp -d "$2/render_e2e.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-for tool in ffmpeg ffprobe python3 script; do
+for tool in ffmpeg ffprobe python3 script pgrep; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is needed"; exit 1; }
 done
 
@@ -106,23 +107,121 @@ echo "existing output: $(cat err.txt)"
 expect 0 --render kept.y4m --frames 2 --force
 [ "$(stat -c %s kept.y4m)" = $((56 + 2 * (6 + 3 * 65536))) ] || fail "--force: kept.y4m not rewritten"
 
-# Ctrl-C: status 130, the partial output removed, ffmpeg gone too.
-for name in long.y4m long.mp4 long/%06d.ppm; do
-    mkdir -p long
-    timeout -s KILL 120 "$program" --render "$name" --frames 20000 2>err.txt &
-    pid=$!
-    for _ in $(seq 200); do
-        [ -n "$(ls long)" ] || [ -s long.y4m ] || [ -s long.mp4 ] && break
+# A FIFO named as the output is written in place, not replaced by a file.
+mkfifo player.y4m
+cat player.y4m >played.y4m &
+expect 0 --render player.y4m --frames 2 --force
+wait
+[ -p player.y4m ] || fail "a FIFO as the output was replaced"
+[ "$(stat -c %s played.y4m)" = $((56 + 2 * (6 + 3 * 65536))) ] || fail "a FIFO as the output: not written through"
+
+# gone PID SECONDS: true once the process has ended, waiting at most that long.
+gone() {
+    for _ in $(seq $(($2 * 20))); do
+        kill -0 "$1" 2>/dev/null || return 0
         sleep 0.05
     done
-    sleep 0.3
-    kill -INT $pid
-    wait $pid
+    return 1
+}
+# stopped WHAT PID SIGNAL: the render PID was sent SIGNAL; it must end with status
+# 128 + the signal, leaving nothing in run/ and no ffmpeg of its own.
+stopped() {
+    local what=$1 pid=$2 signal=$3 status
+    gone "$pid" 10 || { fail "$what: still running 10 s after SIG$signal"; kill -KILL "$pid"; }
+    wait "$pid"
     status=$?
-    [ "$status" = 130 ] || fail "$name: Ctrl-C gave status $status: $(cat err.txt)"
-    [ -z "$(ls long)" ] && [ ! -e long.y4m ] && [ ! -e long.mp4 ] || fail "$name: output left: $(ls long*)"
-    pgrep -f "ffmpeg.*long.mp4" >/dev/null && fail "$name: ffmpeg still runs"
-    echo "Ctrl-C on $name: $(cat err.txt)"
+    [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "$what: SIG$signal gave status $status: $(cat err.txt)"
+    [ -z "$(ls -A run)" ] || fail "$what: SIG$signal left $(ls -A run | head -5)"
+    pgrep -f "ffmpeg.*$work/run" >/dev/null && fail "$what: ffmpeg still runs after SIG$signal"
+    echo "SIG$signal on $what: $(cat err.txt)"
+    rm -rf run && mkdir run
+}
+
+# Ctrl-C, and what timeout and a closed terminal send: status 128 + the signal, the
+# partial output removed, ffmpeg's group ended too.
+mkdir run
+for signal in INT TERM HUP; do
+    for name in long.y4m long.mp4 %06d.ppm; do
+        timeout -s KILL 120 "$program" --render "$work/run/$name" --frames 20000 2>err.txt &
+        pid=$!
+        for _ in $(seq 200); do
+            [ -n "$(find run -type f -size +0)" ] && break
+            sleep 0.05
+        done
+        sleep 0.3
+        kill -"$signal" $pid
+        stopped "$name" $pid "$signal"
+    done
+done
+
+# Ctrl-C is honoured while the names of numbered pictures are looked for, and while a
+# write waits for a reader that does not read: a stream to a FIFO nobody reads, and
+# ffmpeg stopped.
+timeout -s KILL 120 "$program" --render "$work/run/%010d.ppm" --frames 2147483647 2>err.txt &
+pid=$!
+sleep 0.5
+kill -INT $pid
+stopped "the existence scan" $pid INT
+mkfifo fifo
+# shellcheck disable=SC2217 # a reader that holds the FIFO open and never reads it
+sleep 60 <fifo &
+reader=$!
+timeout -s KILL 120 "$program" --render - --frames 2000 >fifo 2>err.txt &
+pid=$!
+sleep 0.5
+kill -INT $pid
+stopped "a stream nobody reads" $pid INT
+kill $reader
+timeout -s KILL 120 "$program" --render "$work/run/stalled.mp4" --frames 20000 2>err.txt &
+pid=$!
+for _ in $(seq 200); do
+    encoder=$(pgrep -f "ffmpeg.*stalled.mp4") && break
+    sleep 0.05
+done
+kill -STOP "$encoder"
+sleep 1
+kill -INT $pid
+stopped "a stopped ffmpeg" $pid INT
+kill -CONT "$encoder" 2>/dev/null
+
+# With standard input and output closed the pipe to ffmpeg takes neither's number
+# for granted: the render ends and the video is whole.
+timeout -s KILL 60 "$program" --render closed.mp4 --frames 5 <&- >&- 2>err.txt
+status=$?
+[ "$status" = 0 ] || fail "stdin and stdout closed: status $status: $(cat err.txt)"
+[ "$(probe closed.mp4)" = h264,256,256,50/1,5 ] || fail "stdin and stdout closed: $(probe closed.mp4)"
+
+# Names ffmpeg would read as a protocol or an option are files like any other: the
+# video is made under exactly that name, and nothing goes to standard output.
+mkdir names
+for name in 12:30.mp4 -x.mp4 pipe:1.mkv file:x.mkv; do
+    (cd names && timeout -s KILL 120 "$program" --render "$name" --frames 5 >../out.txt 2>../err.txt)
+    status=$?
+    [ "$status" = 0 ] || fail "$name: status $status: $(cat err.txt)"
+    [ ! -s out.txt ] || fail "$name: $(wc -c <out.txt) bytes on standard output"
+    got=$(probe "file:names/$name")
+    [ "${got##*,}" = 5 ] || fail "$name: ffprobe reads '$got' in names/$name"
+done
+[ "$(ls -A names | sort | tr '\n' ' ')" = "-x.mp4 12:30.mp4 file:x.mkv pipe:1.mkv " ] ||
+    fail "names: $(ls -A names)"
+echo "names ffmpeg could misread: $(ls -A names | tr '\n' ' ')"
+
+# A --force render that fails (here at a file size limit, as on a full disk) keeps
+# the file it was to replace, leaves no part of its own, and says why in one line;
+# ffmpeg's own reason comes with its failure.
+for name in kept.y4m kept.mkv %03d.ppm; do
+    rm -rf full && mkdir full
+    old=$(printf "$name" 1)
+    echo mine >"full/$old"
+    (trap '' XFSZ && ulimit -f 100 &&
+        exec timeout -s KILL 120 "$program" --render "full/$name" --frames 50 --force) 2>err.txt
+    status=$?
+    [ "$status" = 1 ] || fail "$name at the size limit: status $status: $(cat err.txt)"
+    [ "$(cat "full/$old")" = mine ] || fail "$name at the size limit: the old $old is gone"
+    [ "$(ls -A full)" = "$old" ] || fail "$name at the size limit: left $(ls -A full)"
+    [ "$(wc -l <err.txt)" = 1 ] && grep -q 'File too large' err.txt ||
+        fail "$name at the size limit: $(cat err.txt)"
+    echo "$name at the size limit: $(cat err.txt)"
 done
 
 # On a terminal the progress line counts the frames up to the last.

@@ -76,6 +76,17 @@ expect 0 env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFI
     "$tool" play a.wav c.sam
 check_played nodisplay.raw "play with no display"
 expect 0 env SDL_AUDIODRIVER=dummy "$tool" play a.sam
+# Unpaced, the disk driver writes buffers as fast as the disk takes them:
+# playing ends with the sound (4096-value buffers of it, and a buffer or two
+# written as the device opens and closes), not after a time of silence.
+sox -D -n -r 44100 -b 16 second.wav synth 1 sine 440
+for run in 1 2 3; do
+    expect 0 env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=unpaced.raw SDL_DISKAUDIODELAY=0 \
+        "$tool" play second.wav
+    size=$(stat -c %s unpaced.raw)
+    [ "$size" -ge 88200 ] && [ "$size" -le $((14 * 8192)) ] ||
+        fail "unpaced play of 1 s wrote $size bytes (run $run)"
+done
 # Ctrl-C stops playing at once (SDL turns it into a quit event). A background
 # job of a script ignores SIGINT unless told otherwise.
 head -c 441000 /dev/zero >silence.pcm # 5 seconds
@@ -118,7 +129,7 @@ same "info -- -a.sam" "$(head -1 out.txt)" "format: SAM decimal"
 # Usage errors: one line saying what is wrong and where to look, status 2.
 while IFS='|' read -r args message; do
     expect 2 "$tool" $args
-    same "$args" "$(cat err.txt)" "$(printf 'kelp6000-sound: %s\ntry kelp6000-sound --help' "$message")"
+    same "$args" "$(cat err.txt)" "kelp6000-sound: $message; try kelp6000-sound --help"
     [ ! -s out.txt ] || fail "$args printed: $(cat out.txt)"
 done <<EOF
 |no command given (play, convert or info)
@@ -132,7 +143,10 @@ info -a.sam|unknown option '-a.sam'
 --pcm 12 info p.bin|--pcm takes 8, 16, 24 or 32, optionally followed by l or m
 --pcm 16x info p.bin|--pcm takes 8, 16, 24 or 32, optionally followed by l or m
 info a.sam --pcm|--pcm takes 8, 16, 24 or 32, optionally followed by l or m
+convert a.sam voice.mp3|convert writes names ending in .wav, .sam or .raw, not 'voice.mp3'
+convert a.sam sound|convert writes names ending in .wav, .sam or .raw, not 'sound'
 EOF
+[ ! -e voice.mp3 ] && [ ! -e sound ] || fail "a refused name was written"
 
 # Failures: unreadable files and failed writes exit with 1.
 expect 1 "$tool" info missing.sam
@@ -141,8 +155,42 @@ expect 1 "$tool" convert missing.sam out.wav
 [ ! -e out.wav ] || fail "a failed convert left out.wav"
 expect 1 "$tool" convert a.sam no-such-dir/out.wav
 same "unwritable" "$(cat err.txt)" "kelp6000-sound: no-such-dir/out.wav: cannot write it: No such file or directory"
-expect 1 "$tool" convert a.sam adir
-same "directory as output" "$(cat err.txt)" "kelp6000-sound: adir: cannot write it: Is a directory"
+mkdir dir.wav
+expect 1 "$tool" --force convert a.sam dir.wav
+same "directory as output" "$(cat err.txt)" "kelp6000-sound: dir.wav: cannot write it: Is a directory"
+
+# An existing output is kept unless --force is given; the new file is written
+# beside it and takes its name only when whole, so that a file converted into
+# itself, or a write that fails, loses nothing.
+cp a.sam keep.sam
+while IFS='|' read -r in out; do
+    before=$(hex "$out")
+    expect 1 "$tool" convert "$in" "$out"
+    same "convert $in $out" "$(cat err.txt)" "kelp6000-sound: $out exists; add --force to overwrite it"
+    same "$out after a refused convert" "$(hex "$out")" "$before"
+done <<EOF
+a.sam|a.wav
+a.sam|a.sam
+a.wav|b.raw
+EOF
+expect 0 "$tool" --force convert a.sam a.sam
+cmp -s a.sam keep.sam || fail "a.sam converted into itself changed"
+sox -D -n -r 44100 -b 16 long.wav synth 1 sine 440
+cp a.wav limited.wav
+umask 027
+expect 0 "$tool" --force convert long.wav limited.wav
+umask 022
+expect 0 "$tool" info limited.wav
+same "--force replaced it" "$(sed -n 4p out.txt)" "values: 44100"
+same "mode of the new file" "$(stat -c %a limited.wav)" 640
+# A write that fails (here at the file size limit, as on a full disk) removes
+# the new file and keeps the old one.
+cp a.wav limited.wav
+(ulimit -f 20 && trap '' XFSZ && "$tool" --force convert long.wav limited.wav) 2>err.txt
+[ $? -eq 1 ] || fail "a write past the size limit did not fail"
+same "size limit" "$(cat err.txt)" "kelp6000-sound: limited.wav: cannot write it: File too large"
+cmp -s limited.wav a.wav || fail "a failed write changed the old file"
+[ -z "$(ls limited.wav.* 2>/dev/null)" ] || fail "a failed write left $(ls limited.wav.*)"
 # Every file is read before the device opens: nothing plays.
 expect 1 env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=never.raw "$tool" play a.sam p.bin
 [ ! -e never.raw ] || fail "play opened the device despite an unreadable file"
@@ -186,13 +234,22 @@ expect 1 "$tool" convert adir out.wav
 [ ! -e out.wav ] || fail "converting a directory left out.wav"
 expect 1 env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=never.raw "$tool" play a.sam adir
 [ ! -e never.raw ] || fail "play opened the device for a directory"
-# Sizes that announce more than the file holds give the values that are there.
+# Sizes that announce more than the file holds give the values that are there;
+# a WAV file says so once, unless its size is one that streaming writers leave.
 head -c 46 a.wav >data-cut.wav
 printf 'SAM b s 16 4294967295 1\n\x00\x07' >huge-count.sam
-for file in data-cut.wav huge-count.sam; do
+sox -D -n -r 44100 -b 16 -t wav - synth 0.01 sine 440 2>/dev/null | cat >sox-stream.wav
+ffmpeg -v error -f lavfi -i sine=duration=0.01 -f wav - | cat >ffmpeg-stream.wav
+while IFS='|' read -r file values warning; do
     expect 0 "$tool" info "$file"
-    same "info $file" "$(sed -n 4p out.txt)" "values: 1"
-done
+    same "info $file" "$(sed -n 4p out.txt)" "values: $values"
+    same "info $file warns" "$(cat err.txt)" "$warning"
+done <<EOF
+data-cut.wav|1|kelp6000-sound: data-cut.wav: the header promises 3 values but the file holds 1; reading those
+huge-count.sam|1|
+sox-stream.wav|441|
+ffmpeg-stream.wav|441|
+EOF
 # An empty file is headerless PCM without values.
 expect 0 "$tool" --pcm 16 info empty.sam
 same "info --pcm empty" "$(sed -n 4p out.txt)" "values: 0"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -36,11 +37,19 @@ std::string soxi(const char *what, const std::string &path)
     return run("soxi " + std::string(what) + " " + path, status, "/dev/null");
 }
 
+// The speaker layout ffmpeg reads from a WAV file ("5.1(side)", "stereo", ...).
+std::string layout(const std::string &path)
+{
+    int status;
+    return run("ffprobe -v error -show_entries stream=channel_layout -of csv=p=0 " + path, status,
+               "/dev/null");
+}
+
 } // namespace
 
 TEST(SoundToolSox, ConvertToWavKeepsWhatSoxDecodes)
 {
-    ASSERT_TRUE(tools_installed("sox soxi ffmpeg")) << "make test installs sox and ffmpeg";
+    ASSERT_TRUE(tools_installed("sox soxi ffmpeg ffprobe")) << "make test installs sox and ffmpeg";
     const std::string tone = "-f lavfi -i sine=frequency=440:duration=0.1:sample_rate=";
     struct Case {
         const char *name;
@@ -60,6 +69,13 @@ TEST(SoundToolSox, ConvertToWavKeepsWhatSoxDecodes)
         {"ffmpeg through a pipe", "ffmpeg -v error " + tone + "44100 -ac 2 -f wav - | cat >F", "",
          ""},
         {"ffmpeg 8-bit", "ffmpeg -v error -y " + tone + "8000 -c:a pcm_u8 F", "", ""},
+        // The speaker layout stays: 5.1 with side speakers, and 24-bit stereo, whose
+        // format chunk then says WAVE_FORMAT_EXTENSIBLE.
+        {"ffmpeg 5.1", "ffmpeg -v error -y " + tone + "48000 -af aformat=channel_layouts=5.1 F", "",
+         ""},
+        {"ffmpeg 24-bit stereo", "ffmpeg -v error -y " + tone + "44100 -ac 2 -c:a pcm_s24le F", "",
+         ""},
+        {"quad", "ffmpeg -v error -y " + tone + "44100 -af aformat=channel_layouts=quad F", "", ""},
         // Headerless PCM holds no rate: it is 44100 Hz, as played.
         {"PCM 16-bit big-endian",
          "sox -D -n -t raw -r 44100 -e signed -b 16 -B F synth 0.1 sine 440", "16m",
@@ -81,6 +97,7 @@ TEST(SoundToolSox, ConvertToWavKeepsWhatSoxDecodes)
         ASSERT_GT(expected.size(), 100u);
         int status;
         const std::string pcm = c.pcm.empty() ? "" : " --pcm " + c.pcm;
+        std::remove(out.c_str()); // left by an earlier run, it would be kept
         run(tool + pcm + " convert " + in + " " + out, status, out + ".err");
         ASSERT_EQ(status, 0) << read_bytes(out + ".err");
         EXPECT_EQ(read_bytes(out + ".err"), "");
@@ -90,6 +107,9 @@ TEST(SoundToolSox, ConvertToWavKeepsWhatSoxDecodes)
         EXPECT_EQ(soxi("-r", out), wav ? soxi("-r", in) : "44100");
         EXPECT_EQ(soxi("-c", out), wav ? soxi("-c", in) : "1");
         EXPECT_EQ(soxi("-b", out), wav ? soxi("-b", in) : std::to_string(std::atoi(c.pcm.c_str())));
+        if (wav) {
+            EXPECT_EQ(layout(out), layout(in));
+        }
     }
 }
 
@@ -122,6 +142,8 @@ TEST(SoundToolSox, ConvertToSamSaysWhatItCannotKeep)
         const std::string back = scratch(std::to_string(&c - cases) + "-back.wav");
         make(c.make, in);
         int status;
+        std::remove(sam.c_str()); // left by an earlier run, they would be kept
+        std::remove(back.c_str());
         run(tool + " convert " + in + " " + sam, status, sam + ".err");
         ASSERT_EQ(status, 0);
         const std::string note = *c.note ? "kelp6000-sound: " + sam + ": " + c.note + "\n" : "";

@@ -44,7 +44,13 @@ cli version 0 --version
 version=$(sed -n 's/^project(kelp6000 VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 [ "$(cat "$work/version/out")" = "kelp6000 $version" ] || fail "version: $(cat "$work/version/out")"
 [ ! -s "$work/version/err" ] || fail "version: standard error: $(cat "$work/version/err")"
-echo "help, version: exit status 0, the usage as in the README, kelp6000 $version; a cycle of $cycle frames in the manual and the README"
+# The changelog's newest release is this version: its first heading with entries under it
+# (an empty Unreleased section may stand above it).
+changelog=$(awk '/^## \[/ { heading = $0; next } heading && /^- / { print heading; exit }' \
+    "$source_dir/CHANGELOG.md")
+[[ $changelog =~ ^##\ \[$version\]\ -\ [0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] ||
+    fail "version: kelp6000 $version, but the changelog's newest entries are under \"$changelog\""
+echo "help, version: exit status 0, the usage as in the README, kelp6000 $version as in the changelog; a cycle of $cycle frames in the manual and the README"
 # With a display to be had, a bad option still opens nothing: the program ends at once.
 for bad in "--bogus" "--scale 9" "--scale" "--fullscreen extra"; do
     name=bad-${bad// /_}
@@ -58,6 +64,15 @@ for bad in "--bogus" "--scale 9" "--scale" "--fullscreen extra"; do
     [ ! -s "$work/$name/out" ] || fail "$name: standard output: $(head -c 200 "$work/$name/out")"
     echo "$bad: exit status 2: $(cat "$work/$name/err")"
 done
+
+# --overlay in a render: nothing on the opening fade's 32 frames, then 00 while the
+# first second is measured, then that second's 49 frames (31), then 50 (32).
+mkdir -p "$work/overlay"
+(cd "$work/overlay" && SDL_VIDEODRIVER=dummy timeout -s KILL 60 "$program" --render '%05d.ppm' \
+    --frames 140 --overlay 2>err) || fail "overlay: the render failed: $(cat "$work/overlay/err")"
+readings=$("$frame_check" overlay "$font_sheet" "$work/overlay"/*.ppm | uniq -c | awk '{ printf " %s*%s", $2, $1 }')
+[ "$readings" = " none*32 00*49 31*50 32*9" ] || fail "overlay: frames 1 to 140 read$readings"
+echo "overlay: frames 1 to 140 of a render read$readings"
 
 # Keys outside the key table, whose low bytes are keys of the table: in the
 # raster bars scene F2 (Escape's), F7 (space's) and Right Super ("8", the
@@ -133,8 +148,24 @@ hold scale q
 [ "$(wait_exit scale)" = 1 ] || fail "scale: \"q\" did not end the program with status 1"
 echo "scale: a $geometry window showing $(enlarged scale 3 0 0 window.ppm) enlarged 3 times"
 
-# --fullscreen on a 1024 x 768 screen: enlarged 3 times, centred on black.
-start_demo full --fullscreen
+# --scale 5 does not fit a 1024 x 768 screen: the window is the largest that does,
+# and one line says so.
+start_demo capped --scale 5
+geometry=$(timeout -s KILL 5 xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+hold capped q
+[ "$(wait_exit capped)" = 1 ] || fail "capped: \"q\" did not end the program with status 1"
+[ "$geometry" = 768x768 ] || fail "capped: --scale 5 opened a $geometry window on a 1024 x 768 screen"
+[ "$(wc -l <"$work/capped/err")" = 1 ] && grep -q -- '--scale 5.* 3 times' "$work/capped/err" ||
+    fail "capped: standard error: $(cat "$work/capped/err")"
+echo "capped: --scale 5 gave a $geometry window: $(cat "$work/capped/err")"
+
+# Full screen as the menu entry's "Full screen" action starts it, on a 1024 x 768
+# screen: enlarged 3 times, centred on black.
+full_screen_options=$(sed -n '/^\[Desktop Action fullscreen\]/,/^\[/ s/^Exec=kelp6000 //p' \
+    "$source_dir/desktop/kelp6000.desktop")
+[ -n "$full_screen_options" ] || fail "full: the menu entry has no Full screen action"
+# shellcheck disable=SC2086 # the words are the options
+start_demo full $full_screen_options
 hold full s
 sleep 0.3
 shot full screen.ppm

@@ -3,8 +3,10 @@
 through chromium-driver. It holds 50 ticks a second; real key events "8", space, "4" and
 "q" do what they do in the window, "s" captures frames that the page's link gives as a
 tar; the button and a double click switch full screen; after "q" the page says the demo has ended and starts
-it again on request; a hidden page stops and resumes without a burst; the canvas is enlarged by a whole factor; the page asks nothing of
-any other host and logs no error.
+it again on request, as a new run (capture off, the options and the frame count as at the
+start, the last run's captures cleared); capture stops at the page's bound and says so; a
+hidden page stops and resumes without a burst; the canvas is enlarged by a whole factor; the page asks nothing of
+any other host and logs no error and no canvas readback warning.
 
 Usage: web_realtime.py WEB_DIR
 """
@@ -20,6 +22,8 @@ from selenium.webdriver.common.by import By
 from web_browser import chromium, chromium_options, serve
 
 failures = []
+# The captured files in the page's memory, in order.
+CAPTURED = "return Module.FS.readdir('/').filter((n) => n.startsWith('KELP6000-')).sort()"
 
 
 def check(ok, what):
@@ -134,8 +138,7 @@ def run(driver, base, downloads):
     time.sleep(0.5)
     press("s")
     time.sleep(0.2)
-    captured = driver.execute_script(
-        "return Module.FS.readdir('/').filter((n) => n.startsWith('KELP6000-')).sort()")
+    captured = driver.execute_script(CAPTURED)
     check(10 <= len(captured) <= 40, f'"s" twice captures the frames between ({len(captured)})')
     driver.find_element(By.ID, "download").click()
     tar_path = os.path.join(downloads, "KELP6000-frames.tar")
@@ -152,22 +155,53 @@ def run(driver, base, downloads):
     except (OSError, tarfile.TarError) as e:
         check(False, f'"download frames" gives a tar ({e})')
 
+    # "q" while capturing, with the frame-rate display and another background chosen.
+    press("s")
+    time.sleep(0.3)
     press("q")
     check(wait_for(driver, "return kelp.ended", 5) is not None, '"q" fades out and ends the demo')
     message = driver.find_element(By.ID, "ended")
-    check(message.is_displayed() and "The demo has ended" in message.text,
-          f"the page says the demo has ended ({message.text!r})")
+    held = len(driver.execute_script(CAPTURED))
+    check(message.is_displayed() and "The demo has ended" in message.text and
+          f"{held} captured frames" in message.text,
+          f"the page says the demo has ended and that {held} captured frames are kept "
+          f"until a new start ({message.text!r})")
     ended_at = driver.execute_script("return kelp.tick")
+    clicked = driver.execute_script("return performance.now()")
     driver.find_element(By.ID, "again").click()
-    check(wait_for(driver, f"return kelp.tick > {ended_at + 25}", 5) is not None and
+    since = f"kelp.steps.filter((s) => s.frame && s.at > {clicked})"
+    check(wait_for(driver, f"return {since}.length >= 25", 5) is not None and
           not message.is_displayed(), "and starts it again on request")
+    # A new run: its frames count from 1 again; capture, the frame-rate display and the
+    # background are as at the start, and the last run's captures are gone.
+    first = driver.execute_script(f"return Math.min(...{since}.map((s) => s.tick))")
+    state = driver.execute_script("return [kelp.overlay, kelp.background]")
+    time.sleep(0.5)
+    files = driver.execute_script(CAPTURED)
+    check(first == 1 and state == [2, 3] and not files,
+          f"the new run starts afresh: first frame {first} (the last run ended at {ended_at}), "
+          f"overlay and background {state}, {len(files)} captured files")
+
+    # Capture stops by itself at the page's bound of 500 frames (10 s), and the page says so.
+    press("s")
+    note = wait_for(driver, "const t = document.getElementById('capture').textContent; "
+                    "return t.includes('limit') && t", 25)
+    count = len(driver.execute_script(CAPTURED))
+    time.sleep(0.5)
+    later = len(driver.execute_script(CAPTURED))
+    shown = driver.find_element(By.ID, "capture").is_displayed()
+    check(note and shown and count == 500 and later == 500,
+          f"capture stops at 500 frames ({count}, then {later}) and the page says so ({note!r})")
 
     resources = driver.execute_script(
         "return performance.getEntriesByType('resource').map((e) => e.name)")
     foreign = [r for r in resources if not r.startswith(base)]
     check(not foreign, f"every request goes to the page's own host ({foreign or len(resources)})")
-    errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+    log = driver.get_log("browser")
+    errors = [e for e in log if e["level"] == "SEVERE"]
     check(not errors, f"no console error ({errors})")
+    readbacks = [e for e in log if "getImageData" in e["message"]]
+    check(not readbacks, f"no canvas readback warning, after a new start too ({readbacks})")
 
 
 if __name__ == "__main__":

@@ -28,11 +28,11 @@ done
 
 # The zip, unpacked into an empty folder: the two programs, the info file and the licence,
 # the text files with Windows' line endings.
-zips=("$windows_build"/kelp6000-*-windows-x86_64.zip)
-[ ${#zips[@]} = 1 ] || fail "zip: ${#zips[@]} release zips in $windows_build"
+version=$(sed -n 's/^project(kelp6000 VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+zip=$windows_build/kelp6000-$version-windows-x86_64.zip
 release=$work/release
 mkdir -p "$release"
-unzip -q "${zips[0]}" -d "$release" || fail "zip: cannot unpack ${zips[0]}"
+unzip -q "$zip" -d "$release" || fail "zip: cannot unpack $zip"
 contents=$(cd "$release" && find . -mindepth 1 | sort | tr '\n' ' ')
 [ "$contents" = "./LICENSE.txt ./README.txt ./kelp6000-sound.exe ./kelp6000.exe " ] ||
     fail "zip: holds $contents"
@@ -40,7 +40,7 @@ for text in README.txt LICENSE.txt; do
     [ -s "$release/$text" ] && ! grep -qv $'\r$' "$release/$text" ||
         fail "zip: $text is empty or has a line without CRLF"
 done
-echo "zip: ${zips[0]##*/} holds $contents"
+echo "zip: ${zip##*/} holds $contents"
 
 # win NAME PROGRAM OPTION...: runs a released program under wine in the release folder,
 # its output, error and exit status in NAME/out, NAME/err and $status; nat NAME PROGRAM

@@ -5,10 +5,13 @@
 #include "sdlsnd.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,17 +23,16 @@ namespace
 
 const char usage[] =
     "usage: kelp6000-sound [--pcm BITS[l|m]] play FILE...\n"
-    "       kelp6000-sound [--pcm BITS[l|m]] convert IN OUT\n"
+    "       kelp6000-sound [--pcm BITS[l|m]] [--force] convert IN OUT\n"
     "       kelp6000-sound [--pcm BITS[l|m]] info FILE\n"
     "       kelp6000-sound --help | --version\n"
     "Files are SAM, WAV (integer PCM of 8, 16, 24 or 32 bits) or, with --pcm, headerless\n"
     "PCM at 44100 Hz of BITS (8 unsigned; 16, 24 or 32 signed) with the least (l, the\n"
-    "default) or most (m) significant byte first. Output formats follow the name: *.wav WAV,\n"
-    "*.raw short SAM, anything else SAM. WAV keeps the rate, the channels and the width;\n"
-    "SAM holds 16-bit values in one stream played at 44100 Hz, and convert says on\n"
-    "standard error what it cannot keep. play mixes the channels and plays at 44100 Hz.\n";
-
-const char try_help[] = "try kelp6000-sound --help\n";
+    "default) or most (m) significant byte first. The output format follows the name:\n"
+    "*.wav WAV, *.sam SAM, *.raw short SAM; an existing OUT is kept unless --force is given.\n"
+    "WAV keeps the rate, the channels, their layout and the width; SAM holds 16-bit values\n"
+    "in one stream played at 44100 Hz, and convert says on standard error what it cannot\n"
+    "keep. play mixes the channels and plays at 44100 Hz.\n";
 
 enum Status { ok = 0, failed = 1, misused = 2, interrupted = 130 };
 
@@ -114,6 +116,25 @@ std::string wav_refusal(const WavFormat &wav)
     return "damaged WAV file (no channels, no rate or no data chunk within the file)";
 }
 
+// Streaming writers, which cannot go back to fill in the size, leave one of
+// these; any other size past the end of the file means the file was cut.
+bool streamed_size(uint32_t size)
+{
+    return size == 0xFFFFFFFF || size == 0x7FFFF000;
+}
+
+// One line when the data runs past the end of the file; its values are read.
+void warn_if_cut(const char *path, const WavFormat &wav)
+{
+    if (wav.data_found >= wav.data_size || streamed_size(wav.data_size))
+        return;
+    const uint32_t bytes = static_cast<uint32_t>(wav.bits / 8);
+    std::fprintf(stderr,
+                 "kelp6000-sound: %s: the header promises %u values but the file holds %u; "
+                 "reading those\n",
+                 path, wav.data_size / bytes, wav.data_found / bytes);
+}
+
 // Headerless PCM of 16 bits or more is signed; the reader gives the bit patterns.
 void sign_extend_pcm(SampleFile *f)
 {
@@ -149,17 +170,24 @@ bool load(const char *path, const PcmLayout &pcm, Sound &sound)
     SampleFile *f = sound.file = file_for(path);
     if (!f)
         return false;
+    // A file marked as WAV goes to the WAV reader first, as in sam_load_kind;
+    // read here, it also tells why it was refused or what it lacks.
+    const SamKind *marked = sam_kind_marked(path);
+    if (marked && marked->read == sam_read_wav) {
+        WavFormat wav{};
+        if (sam_read_wav_chunks(f, &wav)) {
+            sound.kind = marked;
+            warn_if_cut(path, wav);
+            return true;
+        }
+        if (wav.code)
+            return refuse(path, wav_refusal(wav));
+    }
     // Without a width the headerless PCM reader refuses every file.
     f->channels = 1;
     f->bits = pcm.bits;
     f->byte_order = pcm.byte_order;
     sound.kind = sam_load_kind(f);
-    if (sound.kind && sound.kind->read == sam_read_wav)
-        return true;
-    // The WAV reader has refused the file already; reading it again tells why.
-    WavFormat wav{};
-    if (!sam_read_wav_chunks(f, &wav) && wav.code)
-        return refuse(path, wav_refusal(wav));
     if (!sound.kind)
         return refuse(path, "not a sample file (SAM or WAV; headerless PCM needs --pcm)");
     if (sound.kind->read == sam_read_raw)
@@ -236,17 +264,113 @@ bool fits_16_bits(const Sample *s)
     return sample_min(s) >= INT16_MIN && sample_max(s) <= INT16_MAX;
 }
 
-int convert(const char *in_path, const char *out_path, const PcmLayout &pcm)
+// The name of the file being written in place of the output, for the signal
+// handler to remove; empty when none is.
+char pending[4096];
+
+#ifdef _WIN32
+// What stops the tool: Ctrl-C and Ctrl-Break.
+constexpr int stop_signals[] = {SIGINT, SIGBREAK};
+
+// Windows' name for fsync.
+int fsync(int fd)
 {
+    return _commit(fd);
+}
+
+// Windows' rename never replaces a file: the old one goes first.
+int replace(const char *from, const char *to)
+{
+    return std::remove(to) == 0 || errno == ENOENT ? std::rename(from, to) : -1;
+}
+#else
+// What stops the tool: Ctrl-C, and what timeout and a closed terminal send.
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+int replace(const char *from, const char *to)
+{
+    return std::rename(from, to);
+}
+#endif
+
+void remove_pending(int signal)
+{
+    if (pending[0])
+        unlink(pending);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Writes out into a new file beside path and renames it to path once it is
+// whole, so that path keeps what it held until then (also when it is the
+// input); the new file is removed when anything fails. False with errno set.
+bool write_in_place_of(SampleFile *out, const char *path)
+{
+    const std::string temp = std::string(path) + ".XXXXXX";
+    if (temp.size() >= sizeof pending) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(pending, temp.c_str(), temp.size() + 1);
+    for (int signal : stop_signals)
+        std::signal(signal, remove_pending);
+    const int fd = mkstemp(pending);
+    if (fd < 0) {
+        pending[0] = '\0';
+        return false;
+    }
+    // The library closes the stream it writes; the copy of the descriptor
+    // makes the bytes reach the disk before the name is taken.
+    errno = 0;
+    const int kept = dup(fd);
+#ifdef _WIN32
+    // Windows has no modes to give a file.
+    out->stream = kept >= 0 && _setmode(fd, O_BINARY) != -1 ? fdopen(fd, "wb") : nullptr;
+#else
+    // As a file created by opening it: the mode the user's umask allows.
+    const mode_t mask = umask(0);
+    umask(mask);
+    out->stream = kept >= 0 && fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "wb") : nullptr;
+#endif
+    if (!out->stream)
+        close(fd);
+    bool written = out->stream && sam_save(out) && fsync(kept) == 0;
+    // Closed before the rename, which Windows refuses for an open file.
+    if (kept >= 0)
+        close(kept);
+    written = written && replace(pending, path) == 0;
+    const int error = errno;
+    if (!written)
+        unlink(pending);
+    pending[0] = '\0';
+    errno = error;
+    return written;
+}
+
+int convert(const char *in_path, const char *out_path, const PcmLayout &pcm, bool force)
+{
+    struct stat st {
+    };
+    if (::stat(out_path, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "kelp6000-sound: %s: cannot write it: %s\n", out_path,
+                         std::strerror(EISDIR));
+            return failed;
+        }
+        if (!force) {
+            std::fprintf(stderr, "kelp6000-sound: %s exists; add --force to overwrite it\n",
+                         out_path);
+            return failed;
+        }
+    }
     Sound in;
     if (!load(in_path, pcm, in))
         return failed;
     SampleFile *out = file_for(out_path);
     if (!out)
         return failed;
-    // The library's naming rule: a name of no known ending is full SAM.
     const SamKind *out_kind = sam_kind_named(out_path);
-    const bool keeps_layout = out_kind && out_kind->full_width;
+    const bool keeps_layout = out_kind->full_width;
     const std::string lost = keeps_layout ? "" : lost_in_sam(in);
     if (!keeps_layout)
         to_16_bits(in);
@@ -254,6 +378,7 @@ int convert(const char *in_path, const char *out_path, const PcmLayout &pcm)
     out->bits = in.file->bits;
     out->signedness = in.file->signedness;
     out->rate = in.rate();
+    out->channel_mask = in.file->channel_mask;
     // A binary SAM body holds 16 bits of every value, a decimal one all 32.
     const bool decimal = in.file->encoding == 'a' || in.file->encoding == 'A';
     out->encoding = decimal || !fits_16_bits(in.file->sample) ? 'a' : 'b';
@@ -266,8 +391,7 @@ int convert(const char *in_path, const char *out_path, const PcmLayout &pcm)
         sam_destroy(&out);
         return failed;
     }
-    errno = 0;
-    const int32_t saved = sam_save(out);
+    const bool saved = write_in_place_of(out, out_path);
     const int error = errno;
     sam_destroy(&out);
     if (!saved) {
@@ -314,23 +438,14 @@ Sample *playable(const char *path, Sound &sound)
     return s;
 }
 
-int32_t queued(SoundOutput *out)
-{
-    SDL_LockAudio();
-    int32_t count = out->queue ? out->queue->count : 0;
-    SDL_UnlockAudio();
-    return count;
-}
-
-// Waits until the queue has played, the user interrupts or the device stalls.
+// Waits until the device has taken the whole queue, the user interrupts or
+// the device stalls.
 int wait_until_played(SoundOutput *out, int64_t values)
 {
-    // A device buffer of 4096 values that is filled but not yet heard.
-    const Uint32 buffer_ms = 4096 * 1000 / output_rate + 1;
     // Generous: slow audio drivers run well below real time.
     const int64_t limit_ms = 4 * values * 1000 / output_rate + 5000;
     Uint32 start = SDL_GetTicks();
-    while (queued(out) > 0) {
+    while (!sdlsnd_drain(out, 10)) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
             if (event.type == SDL_QUIT) // SDL turns Ctrl-C into this
@@ -339,9 +454,7 @@ int wait_until_played(SoundOutput *out, int64_t values)
             std::fprintf(stderr, "kelp6000-sound: the sound output stopped playing\n");
             return failed;
         }
-        SDL_Delay(10);
     }
-    SDL_Delay(2 * buffer_ms);
     return ok;
 }
 
@@ -384,10 +497,33 @@ int play(char **paths, int count, const PcmLayout &pcm)
     return status;
 }
 
+// One line, as the demo's own usage errors.
 int misuse(const std::string &message)
 {
-    std::fprintf(stderr, "kelp6000-sound: %s\n%s", message.c_str(), try_help);
+    std::fprintf(stderr, "kelp6000-sound: %s; try kelp6000-sound --help\n", message.c_str());
     return misused;
+}
+
+// The endings convert writes, from the library's table: ".wav, .sam or .raw".
+std::string written_endings()
+{
+    std::vector<std::string> endings;
+    for (int32_t k = 0; k < sam_kind_count; ++k)
+        for (const char *ending : sam_kinds[k].endings)
+            if (ending && sam_kinds[k].write)
+                endings.push_back(std::string(".") + ending);
+    std::string list;
+    for (size_t i = 0; i < endings.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == endings.size() ? " or " : ", ") + endings[i];
+    return list;
+}
+
+// convert refuses names the library would write as full SAM for want of an
+// ending it knows: "voice.mp3" is meant as something else.
+bool written_kind(const char *name)
+{
+    const SamKind *kind = sam_kind_named(name);
+    return kind && kind->write;
 }
 
 } // namespace
@@ -395,6 +531,7 @@ int misuse(const std::string &message)
 int main(int argc, char **argv)
 {
     PcmLayout pcm;
+    bool force = false;
     std::vector<char *> operands;
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
@@ -409,6 +546,8 @@ int main(int argc, char **argv)
         } else if (std::strcmp(arg, "--version") == 0) {
             std::puts("kelp6000-sound " KELP_VERSION);
             return ok;
+        } else if (std::strcmp(arg, "--force") == 0) {
+            force = true;
         } else if (std::strcmp(arg, "--pcm") == 0) {
             if (++i >= argc || !parse_pcm(argv[i], pcm))
                 return misuse("--pcm takes 8, 16, 24 or 32, optionally followed by l or m");
@@ -423,9 +562,13 @@ int main(int argc, char **argv)
     char **first = operands.data() + 1;
     if (command == "play")
         return files >= 1 ? play(first, files, pcm) : misuse("play takes one or more files");
+    if (command == "convert" && files != 2)
+        return misuse("convert takes an input and an output file");
+    if (command == "convert" && !written_kind(first[1]))
+        return misuse("convert writes names ending in " + written_endings() + ", not '" + first[1] +
+                      "'");
     if (command == "convert")
-        return files == 2 ? convert(first[0], first[1], pcm)
-                          : misuse("convert takes an input and an output file");
+        return convert(first[0], first[1], pcm, force);
     if (command == "info")
         return files == 1 ? info(first[0], pcm) : misuse("info takes one file");
     return misuse("unknown command '" + command + "'");

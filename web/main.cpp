@@ -64,6 +64,8 @@ EM_BOOL visibility_changed(int, const EmscriptenVisibilityChangeEvent *event, vo
 // Starts the demo from the start-up, as the page does at load and after the end.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelp_start(void)
 {
+    // A new run: options, capture and the frame count as at the first start.
+    demo_reset();
     demo_cycle_begin(&cycle);
     stepclock_restart(&step_clock);
     emscripten_set_main_loop(run_due_steps, 0, 0);
@@ -74,6 +76,8 @@ int main()
     // The browser's SDL listens for keys only once initialised.
     SDL_Init(SDL_INIT_VIDEO);
     fps_delay = no_sleep;
+    // Captured frames live in the page's memory, 10 s of them at most (about 98 MB).
+    capture_limit = 500;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibility_changed);
     kelp_start();
     return 0;
