@@ -241,7 +241,7 @@ windows:
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
 	    -DKELP_WINDOWS_SYSROOT=$(CURDIR)/$(WINBUILD)/sysroot -DKELP_WINEPREFIX=$(CURDIR)/$(WINBUILD)/wine)
 	cmake --build $(WINBUILD) -j $(JOBS)
-	@ls -l $(WINBUILD)/*.exe $(WINBUILD)/*.zip
+	@ls -l $(WINBUILD)/kelp6000.exe $(WINBUILD)/kelp6000-sound.exe $(WINBUILD)/kelp6000-*-windows-x86_64.zip
 
 # The Windows build under wine: its unit tests with SDL's dummy drivers (those that run
 # Unix tools or use Linux's devices are left out there), then the release zip unpacked
