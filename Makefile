@@ -32,7 +32,7 @@ ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user
 VALGRIND_PACKAGES := valgrind
 TSAN_PACKAGES := libtsan2
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-BENCH_PACKAGES := libbenchmark-dev libpixman-1-dev python3
+BENCH_PACKAGES := libbenchmark-dev libpixman-1-dev python3 ffmpeg
 # Debian packages: dpkg-shlibdeps and dpkg-buildflags to make them, the rest to check them.
 DEB_PACKAGES := dpkg-dev
 DEB_TEST_PACKAGES := $(DEB_PACKAGES) lintian desktop-file-utils man-db file
@@ -294,8 +294,9 @@ test-web: web
 	    $$($(TESTBUILD)/kelp6000_screenshots --print $(WEB_TICKS))
 	$(WEB_PYTHON) tests/web_realtime.py $(WEBOUT)
 
-# The page's frame step times over 20 s against the 20 ms period, and its download size.
-WEB_BENCH_SECONDS ?= 20
+# The page's frame step times over 60 s against the 20 ms period (wall time, and from a
+# trace the CPU time the page's thread spent, which is the page's own cost), and its download size.
+WEB_BENCH_SECONDS ?= 60
 bench-web: web
 	$(call need,$(WEB_TEST_PACKAGES))
 	$(WEB_PYTHON) tools/web_bench.py $(WEBOUT) $(WEB_BENCH_SECONDS) $(WEBBUILD)/web-bench.json
@@ -334,8 +335,9 @@ fuzz: fuzz-build
 	        -artifact_prefix=$(FUZZBUILD)/$$name- $(FUZZBUILD)/corpus/$$name fuzz/corpus/$$name; \
 	done
 
-# The hot paths and the paced demo; regenerates docs/PERFORMANCE.md (bench/before.json
-# holds the ratios measured before the rework).
+# The hot paths, the paced demo and one cycle rendered to each video output (speed and
+# quality); regenerates docs/PERFORMANCE.md (bench/before.json holds the ratios measured
+# before the rework, bench/render_before.json the renders' quality before).
 BENCH_REPETITIONS ?= 7
 BENCH_PACED_SECONDS ?= 20
 bench:
@@ -349,8 +351,10 @@ bench:
 	    $(BENCH_PACED_SECONDS) $(BENCHBUILD)/paced.json
 	python3 tools/paced_load.py $(BENCHBUILD)/kelp6000 $(BENCHBUILD)/kelp6000-paced \
 	    $(BENCH_PACED_SECONDS) $(BENCHBUILD)/paced-scale3.json --scale 3
+	python3 tools/render_bench.py $(BENCHBUILD)/kelp6000 $(BENCHBUILD)/renders $(BENCHBUILD)/renders.json
 	python3 tools/bench_report.py $(BENCHBUILD)/bench.json docs/PERFORMANCE.md \
-	    --before bench/before.json --paced $(BENCHBUILD)/paced.json --paced $(BENCHBUILD)/paced-scale3.json
+	    --before bench/before.json --paced $(BENCHBUILD)/paced.json --paced $(BENCHBUILD)/paced-scale3.json \
+	    --renders $(BENCHBUILD)/renders.json --renders-before bench/render_before.json
 	@cat docs/PERFORMANCE.md
 
 # ---- Pictures --------------------------------------------------------------------------

@@ -24,7 +24,8 @@ namespace
 // the cycle's length come from their tables.
 constexpr const char usage_head[] =
     "Usage: kelp6000 [OPTION]...\n"
-    "  or:  kelp6000 --render OUT [--frames N] [--overlay] [--scale N] [--force]\n"
+    "  or:  kelp6000 --render OUT [--frames N] [--overlay] [--scale N | --size WxH]\n"
+    "                [--force]\n"
     "Show the KELP6000 demo: three scenes in an endless cycle at 50 frames a second,\n"
     "or render them to a video or pictures, faster than real time and with no window.\n"
     "\n"
@@ -33,6 +34,9 @@ constexpr const char usage_head[] =
     "  --fullscreen   fill the screen: the picture enlarged by the largest whole\n"
     "                 factor that fits, centred on black, the mouse pointer hidden\n";
 constexpr const char usage_tail[] =
+    "  --size WxH     with --render: a W x H picture (even numbers, 256 x 256 to\n"
+    "                 7680 x 4320), the frame enlarged by the largest whole factor\n"
+    "                 that fits and centred on black; --size 1920x1080 gives 4 x\n"
     "  --overlay      with --render: show the frame rate, as key 8 does\n"
     "  --force        with --render: overwrite an existing OUT\n"
     "  --help         show this help and exit\n"
@@ -90,6 +94,7 @@ enum Code {
     frames_code,
     overlay_code,
     force_code,
+    size_code,
     help_code,
     version_code
 };
@@ -101,6 +106,7 @@ constexpr option long_options[] = {
     {"frames", required_argument, nullptr, frames_code},
     {"overlay", no_argument, nullptr, overlay_code},
     {"force", no_argument, nullptr, force_code},
+    {"size", required_argument, nullptr, size_code},
     {"help", no_argument, nullptr, help_code},
     {"version", no_argument, nullptr, version_code},
     {nullptr, 0, nullptr, 0},
@@ -122,6 +128,17 @@ bool read_number(const char *text, long low, long high, int32_t *out)
         return false;
     *out = static_cast<int32_t>(value);
     return true;
+}
+
+// WIDTHxHEIGHT, each an even whole number within its bounds, or false.
+bool read_size(const char *text, int32_t *width, int32_t *height)
+{
+    const char *x = std::strchr(text, 'x');
+    if (!x)
+        return false;
+    const std::string w(text, x);
+    return read_number(w.c_str(), 256, 7680, width) && read_number(x + 1, 256, 4320, height) &&
+           *width % 2 == 0 && *height % 2 == 0;
 }
 
 } // namespace
@@ -161,6 +178,12 @@ int options_parse(int argc, char **argv, Options *opts)
         case force_code:
             opts->force = 1;
             break;
+        case size_code:
+            if (!read_size(optarg, &opts->width, &opts->height))
+                return refuse("--size takes WIDTHxHEIGHT, even numbers from 256x256 to "
+                              "7680x4320, not",
+                              optarg);
+            break;
         case help_code:
             std::fputs(usage().c_str(), stdout);
             return 0;
@@ -182,10 +205,13 @@ int options_parse(int argc, char **argv, Options *opts)
         return refuse("unexpected argument", argv[optind]);
     if (opts->render && opts->fullscreen)
         return refuse("--render makes no window to fill, so it does not go with", "--fullscreen");
+    if (opts->width && opts->scale)
+        return refuse("--size sets the enlargement itself, so it does not go with", "--scale");
     if (!opts->render) {
         const char *lone = opts->frames    ? "--frames"
                            : opts->overlay ? "--overlay"
                            : opts->force   ? "--force"
+                           : opts->width   ? "--size"
                                            : nullptr;
         if (lone)
             return refuse("--render OUT is needed by", lone);

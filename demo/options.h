@@ -14,6 +14,8 @@ typedef struct Options {
     int32_t frames;  /* --frames N: that many frames, or 0 for one cycle */
     uint8_t overlay; /* --overlay: the frame-rate display on from the start */
     uint8_t force;   /* --force: an existing OUT is overwritten */
+    int32_t width;   /* --size WxH: the render's picture, the frame enlarged and centred */
+    int32_t height;  /* in it; both 0 when not given */
 } Options;
 
 /* Reads the command line in the manner of getopt_long ("--opt VALUE" or

@@ -112,13 +112,35 @@ TEST(Options, RenderTakesItsOutputByName)
     }
 }
 
+TEST(Options, SizeTakesAnEvenWidthAndHeight)
+{
+    const struct {
+        const char *size;
+        int32_t width, height;
+    } cases[] = {{"1920x1080", 1920, 1080}, {"256x256", 256, 256}, {"7680x4320", 7680, 4320}};
+    for (const auto &c : cases) {
+        const Outcome o = parse({"--render", "demo.mp4", "--size", c.size});
+        ASSERT_EQ(o.status, -1) << o.err;
+        EXPECT_EQ(o.options.width, c.width);
+        EXPECT_EQ(o.options.height, c.height);
+    }
+    for (const char *bad : {"1920", "1920x", "x1080", "1920x1080x2", "1921x1080", "1920*1080",
+                            "254x1080", "1920x4322", "7682x256", "1920 x 1080", ""}) {
+        const Outcome o = parse({"--render", "demo.mp4", "--size", bad});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, std::string("kelp6000: --size takes WIDTHxHEIGHT, even numbers from "
+                                     "256x256 to 7680x4320, not '") +
+                             bad + "'; try kelp6000 --help\n");
+    }
+}
+
 TEST(Options, HelpAndVersionAnswerOnStandardOutput)
 {
     const Outcome help = parse({"--scale", "2", "--help", "--nonsense"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: kelp6000 [OPTION]...\n", 0), 0u) << help.out;
     for (const char *option : {"--scale N", "--fullscreen", "--render OUT", "--frames N",
-                               "--overlay", "--force", "--help", "--version"})
+                               "--size WxH", "--overlay", "--force", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.err, "");
 
@@ -163,6 +185,9 @@ TEST(Options, RefusesWithOneLineAndStatusTwo)
          "--frames takes a whole number from 1 on, not '0'"},
         {{"--render", "x.y4m", "--frames=-5"}, "--frames takes a whole number from 1 on, not '-5'"},
         {{"--render"}, "missing value for option '--render'"},
+        {{"--size", "1920x1080"}, "--render OUT is needed by '--size'"},
+        {{"--render", "x.mp4", "--size=1920x1080", "--scale", "2"},
+         "--size sets the enlargement itself, so it does not go with '--scale'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #ifndef _WIN32
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #endif
@@ -21,9 +22,12 @@
 #include <string_view>
 #include <vector>
 
+#include "canvas.h"
 #include "demo.h"
 #include "fps.h"
+#include "gifframe.h"
 #include "img.h"
+#include "pipewriter.h"
 #include "sdldpy.h"
 #include "y4m.h"
 
@@ -93,10 +97,9 @@ bool numbered(std::string_view name)
 // Keeps the line short and the progress readable: a redraw at most this often.
 constexpr auto progress_interval = std::chrono::milliseconds(200);
 
-// What stops a render as Ctrl-C does: also what timeout and a closed terminal send
-// (on Windows, Ctrl-Break).
+// What stops a render as Ctrl-C does: also what timeout and a closed terminal send.
 #ifdef _WIN32
-constexpr int stop_signals[] = {SIGINT, SIGBREAK};
+constexpr int stop_signals[] = {SIGINT, SIGBREAK}; // Ctrl-C and Ctrl-Break
 #else
 constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
 #endif
@@ -124,18 +127,23 @@ struct RenderJob {
     std::string out;
     bool to_stdout = false;
     bool force = false;
-    int fd = -1;            // the stream file, standard output, or the pipe to ffmpeg
-    pid_t ffmpeg = -1;      // the encoder, while it runs (also its process group)
-    int ffmpeg_errors = -1; // what ffmpeg says on its standard error
-    int32_t width = 0;
-    int32_t height = 0;
+    int fd = -1;                  // the stream file, standard output, or the pipe to ffmpeg
+    pid_t ffmpeg = -1;            // the encoder, while it runs (also its process group)
+    int ffmpeg_errors = -1;       // what ffmpeg says on its standard error
+    PipeWriter *writer = nullptr; // writes the frames to fd while the next ones are made
+#ifndef _WIN32
+    sigset_t signals_before; // this thread's signal mask before the writer started
+#endif
+    Canvas canvas = {}; // the picture written: the frame enlarged on it
     int32_t total = 0;
-    int32_t done = 0;           // frames written whole
-    std::vector<Part> parts;    // every file made so far
-    bool finished = false;      // every frame taken, or stopped: later frames are not written
-    std::string failure;        // why the output could not be made; empty while all goes well
-    std::vector<uint8_t> frame; // a stream frame as written: for y4m its line, then the planes
-    bool progress = false;      // standard error is a terminal
+    int32_t done = 0;              // frames written whole
+    std::vector<Part> parts;       // every file made so far
+    bool finished = false;         // every frame taken, or stopped: later frames are not written
+    std::string failure;           // why the output could not be made; empty while all goes well
+    std::vector<uint8_t> planes;   // the frame's three planes before they are enlarged
+    std::vector<uint32_t> picture; // the enlarged frame, for the pictures
+    GifFrameTable *palettes = nullptr;
+    bool progress = false; // standard error is a terminal
     std::chrono::steady_clock::time_point started, shown;
     uint32_t clock_us = 0;
 };
@@ -160,8 +168,9 @@ struct Output {
     // conversion of the frames.
     std::vector<std::string> encoder;
     const std::vector<std::string> *conversion;
-    const char *muxer;          // ffmpeg's name for the file format
-    const char *without_ffmpeg; // the advice when ffmpeg is missing
+    const std::vector<std::string> *input; // how ffmpeg is to read what the route writes
+    const char *muxer;                     // ffmpeg's name for the file format
+    const char *without_ffmpeg;            // the advice when ffmpeg is missing
 };
 
 // The name of picture `number`, however wide the pattern's field makes it.
@@ -179,29 +188,72 @@ std::string failed_because(const std::string &what)
     return what + ": " + std::strerror(errno);
 }
 
-// Writes all the bytes; false with errno set when a write fails or a stop signal
-// came while it waited for a reader.
-bool write_all(int fd, const void *data, size_t size)
+size_t canvas_pixels(const RenderJob &job)
 {
-    const auto *bytes = static_cast<const uint8_t *>(data);
-    while (size > 0) {
-        // A signal may also end a write part way, with no error.
-        if (stopped_by) {
-            errno = EINTR;
-            return false;
-        }
-        // At most 2 GiB a call, which Linux writes at most and Windows' count holds.
-        const ssize_t n =
-            write(fd, bytes, static_cast<unsigned>(std::min<size_t>(size, INT32_MAX)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
+    return static_cast<size_t>(job.canvas.width) * job.canvas.height;
+}
+
+// A 4:2:0 chroma plane of the canvas.
+size_t half_plane(const RenderJob &job)
+{
+    return static_cast<size_t>((job.canvas.width + 1) / 2) * ((job.canvas.height + 1) / 2);
+}
+
+// Frames of blank's size go to job.fd from here on, from buffers that start as blank.
+bool start_writer(RenderJob &job, const std::vector<uint8_t> &blank)
+{
+    // A few frames in flight, fewer where frames are large.
+    constexpr size_t budget = size_t{256} << 20;
+    const auto depth = static_cast<int32_t>(std::clamp<size_t>(budget / blank.size(), 2, 8));
+    job.writer = pipewriter_start(job.fd, blank.size(), depth, blank.data(), &stopped_by);
+    if (!job.writer) {
+        job.failure = "not enough memory for the frames of " + job.out;
+        return false;
     }
+    // From here the stop signals reach the writer's thread alone: a write that waits
+    // for a reader that does not read (a stopped ffmpeg, a pipe nobody reads) then ends
+    // at once, and this thread, waiting for a buffer, learns of it from the writer.
+    // Windows runs signal handlers on a thread of their own and has no masks.
+#ifndef _WIN32
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int number : stop_signals)
+        sigaddset(&stops, number);
+    pthread_sigmask(SIG_BLOCK, &stops, &job.signals_before);
+#endif
     return true;
+}
+
+// Why writing the frames failed, from the errno of the write.
+std::string write_failure(const RenderJob &job, int error)
+{
+    errno = error;
+    if (job.ffmpeg < 0)
+        return failed_because("cannot write " + job.out);
+    return error == EPIPE ? "ffmpeg stopped reading the frames"
+                          : failed_because("cannot write the frames to ffmpeg");
+}
+
+// Says why the writer stopped; false, for the route to return.
+bool writer_failed(RenderJob &job)
+{
+    job.failure = write_failure(job, pipewriter_error(job.writer));
+    return false;
+}
+
+// The frame's three planes, as the conversion makes them.
+const uint8_t *frame_plane(const RenderJob &job, int index)
+{
+    return job.planes.data() + static_cast<size_t>(index) * screen_width * screen_height;
+}
+
+void convert_frame(RenderJob &job, const uint32_t *pixels,
+                   void (*convert)(const uint32_t *, int64_t, uint8_t *, uint8_t *, uint8_t *))
+{
+    const size_t count = static_cast<size_t>(screen_width) * screen_height;
+    job.planes.resize(3 * count);
+    convert(pixels, static_cast<int64_t>(count), job.planes.data(), job.planes.data() + count,
+            job.planes.data() + 2 * count);
 }
 
 // Makes an empty file beside `name` under a name no file has, for the output to be
@@ -299,37 +351,46 @@ bool open_y4m(RenderJob &job)
         }
     }
     char header[128];
-    const size_t length = y4m_header(header, sizeof header, job.width, job.height, frame_rate);
-    const size_t plane = static_cast<size_t>(job.width) * job.height;
-    job.frame.resize(std::strlen(Y4M_FRAME_LINE) + 3 * plane);
-    std::memcpy(job.frame.data(), Y4M_FRAME_LINE, std::strlen(Y4M_FRAME_LINE));
-    if (!write_all(job.fd, header, length)) {
+    const size_t length =
+        y4m_header(header, sizeof header, job.canvas.width, job.canvas.height, frame_rate);
+    errno = pipewriter_write_all(job.fd, header, length, &stopped_by);
+    if (errno) {
         job.failure = failed_because("cannot write " + job.out);
         return false;
     }
-    return true;
+    // Each frame its line, then the planes, black (at full range) around the picture.
+    const size_t line = std::strlen(Y4M_FRAME_LINE), plane = canvas_pixels(job);
+    std::vector<uint8_t> blank(line + 3 * plane, 128);
+    std::memcpy(blank.data(), Y4M_FRAME_LINE, line);
+    std::memset(blank.data() + line, 0, plane);
+    return start_writer(job, blank);
 }
 
 bool write_y4m(RenderJob &job, const uint32_t *pixels)
 {
-    const size_t count = static_cast<size_t>(job.width) * job.height;
-    uint8_t *y = job.frame.data() + std::strlen(Y4M_FRAME_LINE);
-    y4m_convert(pixels, static_cast<int64_t>(count), y, y + count, y + 2 * count);
-    if (write_all(job.fd, job.frame.data(), job.frame.size()))
-        return true;
-    job.failure = failed_because("cannot write " + job.out);
-    return false;
+    uint8_t *out = pipewriter_buffer(job.writer);
+    if (!out)
+        return writer_failed(job);
+    const size_t plane = canvas_pixels(job);
+    uint8_t *y = out + std::strlen(Y4M_FRAME_LINE);
+    convert_frame(job, pixels, y4m_convert);
+    for (int i = 0; i < 3; ++i)
+        canvas_enlarge(&job.canvas, frame_plane(job, i), screen_width, screen_height,
+                       y + i * plane);
+    pipewriter_submit(job.writer);
+    return true;
 }
 
-bool open_pictures(RenderJob &)
+bool open_pictures(RenderJob &job)
 {
-    return true; // each frame makes its own file
+    job.picture.assign(canvas_pixels(job), 0); // each frame makes its own file
+    return true;
 }
 
 bool write_picture(RenderJob &job, const uint32_t *pixels)
 {
-    // The writer only reads the picture; it stays the display's.
-    const Image view = {job.width, job.height, const_cast<uint32_t *>(pixels)};
+    canvas_enlarge_words(&job.canvas, pixels, screen_width, screen_height, job.picture.data());
+    const Image view = {job.canvas.width, job.canvas.height, job.picture.data()};
     const std::string name = picture_name(job, job.done + 1);
     const int fd = create_part(job, name);
     if (fd < 0) {
@@ -346,33 +407,107 @@ bool write_picture(RenderJob &job, const uint32_t *pixels)
 
 bool start_ffmpeg(RenderJob &job);
 
-bool write_to_ffmpeg(RenderJob &job, const uint32_t *pixels)
+// The frame words as they are, black around the picture.
+bool open_words(RenderJob &job)
 {
-    const size_t count = static_cast<size_t>(job.width) * job.height;
-    if (write_all(job.fd, pixels, count * sizeof(uint32_t)))
-        return true;
-    job.failure = errno == EPIPE ? "ffmpeg stopped reading the frames"
-                                 : failed_because("cannot write the frames to ffmpeg");
-    return false;
+    return start_ffmpeg(job) &&
+           start_writer(job, std::vector<uint8_t>(canvas_pixels(job) * sizeof(uint32_t), 0));
+}
+
+bool write_words(RenderJob &job, const uint32_t *pixels)
+{
+    uint8_t *out = pipewriter_buffer(job.writer);
+    if (!out)
+        return writer_failed(job);
+    canvas_enlarge_words(&job.canvas, pixels, screen_width, screen_height,
+                         reinterpret_cast<uint32_t *>(out));
+    pipewriter_submit(job.writer);
+    return true;
+}
+
+// Planar 4:2:0 at the BT.709 matrix and studio range, converted here: once for the
+// frame, then enlarged, which costs far less than ffmpeg converting the enlarged words.
+// Black is 16 in Y and 128 in chroma.
+bool open_yuv420(RenderJob &job)
+{
+    const size_t plane = canvas_pixels(job), chroma = half_plane(job);
+    std::vector<uint8_t> blank(plane + 2 * chroma, 128);
+    std::memset(blank.data(), 16, plane);
+    return start_ffmpeg(job) && start_writer(job, blank);
+}
+
+bool write_yuv420(RenderJob &job, const uint32_t *pixels)
+{
+    uint8_t *out = pipewriter_buffer(job.writer);
+    if (!out)
+        return writer_failed(job);
+    const size_t plane = canvas_pixels(job), chroma = half_plane(job);
+    convert_frame(job, pixels, y4m_convert_bt709);
+    canvas_enlarge(&job.canvas, frame_plane(job, 0), screen_width, screen_height, out);
+    for (int i = 1; i < 3; ++i)
+        canvas_enlarge_half(&job.canvas, frame_plane(job, i), screen_width, screen_height, 128,
+                            out + plane + (i - 1) * chroma);
+    pipewriter_submit(job.writer);
+    return true;
+}
+
+// Each frame an 8-bit BMP picture with its own palette (see gifframe.h). Rows are
+// padded to 4 bytes, so the enlarged frame is laid out on rows of that length.
+size_t bmp_row(const RenderJob &job)
+{
+    return (static_cast<size_t>(job.canvas.width) + 3) / 4 * 4;
+}
+
+bool open_bmp(RenderJob &job)
+{
+    job.palettes = gifframe_table_new();
+    const size_t size = GIFFRAME_HEADER_SIZE + bmp_row(job) * job.canvas.height;
+    return start_ffmpeg(job) && start_writer(job, std::vector<uint8_t>(size, 0));
+}
+
+bool write_bmp(RenderJob &job, const uint32_t *pixels)
+{
+    uint8_t *out = pipewriter_buffer(job.writer);
+    if (!out)
+        return writer_failed(job);
+    const Canvas &c = job.canvas;
+    const size_t count = static_cast<size_t>(screen_width) * screen_height;
+    // A border needs black in the palette: one black pixel more, after the frame's.
+    const bool border = c.width > screen_width * c.factor || c.height > screen_height * c.factor;
+    std::vector<uint32_t> &frame = job.picture;
+    frame.assign(pixels, pixels + count);
+    if (border)
+        frame.push_back(0);
+    job.planes.resize(frame.size());
+    uint32_t palette[256];
+    gifframe_palette(job.palettes, frame.data(), static_cast<int64_t>(frame.size()), palette,
+                     job.planes.data());
+    gifframe_bmp_header(out, c.width, c.height, palette);
+    uint8_t *rows = out + GIFFRAME_HEADER_SIZE;
+    if (border)
+        std::memset(rows, job.planes[count], bmp_row(job) * c.height);
+    Canvas laid_out = c;
+    laid_out.width = static_cast<int32_t>(bmp_row(job));
+    canvas_enlarge(&laid_out, job.planes.data(), screen_width, screen_height, rows);
+    pipewriter_submit(job.writer);
+    return true;
 }
 
 const Route y4m_route = {open_y4m, write_y4m};
 const Route picture_route = {open_pictures, write_picture};
-const Route ffmpeg_route = {start_ffmpeg, write_to_ffmpeg};
+const Route words_route = {open_words, write_words};
+const Route yuv420_route = {open_yuv420, write_yuv420};
+const Route bmp_route = {open_bmp, write_bmp};
 
-// The frames are sRGB: converted with the BT.709 matrix at studio range and said so,
+// What ffmpeg is told of the frames it reads, before their size and rate.
+const std::vector<std::string> words_input = {"-f", "rawvideo", "-pix_fmt", raw_pixel_format};
+const std::vector<std::string> yuv420_input = {"-f", "rawvideo", "-pix_fmt", "yuv420p"};
+const std::vector<std::string> bmp_input = {"-f", "bmp_pipe"};
+
+// The frames are sRGB, converted with the BT.709 matrix at studio range and said so,
 // as players assume for video that is not tagged.
-const std::vector<std::string> yuv420 = {
-    "-vf",
-    "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd,format=yuv420p",
-    "-colorspace",
-    "bt709",
-    "-color_primaries",
-    "bt709",
-    "-color_trc",
-    "bt709",
-    "-color_range",
-    "tv"};
+const std::vector<std::string> bt709_tags = {"-colorspace", "bt709", "-color_primaries", "bt709",
+                                             "-color_trc",  "bt709", "-color_range",     "tv"};
 const std::vector<std::string> as_they_are = {};
 
 constexpr const char *convert_a_stream = "render to YUV4MPEG2 (kelp6000 --render demo.y4m) and "
@@ -388,6 +523,7 @@ const Output outputs[] = {
      {},
      nullptr,
      nullptr,
+     nullptr,
      nullptr},
     {"ppm",
      nullptr,
@@ -398,51 +534,54 @@ const Output outputs[] = {
      {},
      nullptr,
      nullptr,
+     nullptr,
      nullptr},
     {"mp4",
      nullptr,
      render_ffmpeg,
-     &ffmpeg_route,
+     &yuv420_route,
      nullptr,
      nullptr,
-     {"-c:v", "libx264", "-preset", "slow", "-crf", "18", "-movflags", "+faststart"},
-     &yuv420,
+     {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-movflags", "+faststart"},
+     &bt709_tags,
+     &yuv420_input,
      "mp4",
      convert_a_stream},
     {"webm",
      nullptr,
      render_ffmpeg,
-     &ffmpeg_route,
+     &yuv420_route,
      nullptr,
      nullptr,
-     {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4",
+     {"-c:v", "libvpx-vp9", "-crf", "27", "-b:v", "0", "-deadline", "realtime", "-cpu-used", "8",
       "-row-mt", "1"},
-     &yuv420,
+     &bt709_tags,
+     &yuv420_input,
      "webm",
      convert_a_stream},
     // Lossless RGB: the frames exactly, for further editing.
     {"mkv",
      nullptr,
      render_ffmpeg,
-     &ffmpeg_route,
+     &words_route,
      nullptr,
      nullptr,
      {"-c:v", "libx264rgb", "-qp", "0", "-preset", "medium"},
      &as_they_are,
+     &words_input,
      "matroska",
      convert_a_stream},
-    // A palette of each frame's own colours: the gradients keep their steps.
+    // Each frame with a palette of its own colours, exactly where it has at most 256;
+    // made here, so ffmpeg only packs them.
     {"gif",
      nullptr,
      render_ffmpeg,
-     &ffmpeg_route,
+     &bmp_route,
      nullptr,
      nullptr,
-     {"-vf",
-      "split[a][b];[a]palettegen=stats_mode=single[p];"
-      "[b][p]paletteuse=new=1:dither=bayer:bayer_scale=3",
-      "-loop", "0"},
+     {"-c:v", "gif", "-loop", "0"},
      &as_they_are,
+     &bmp_input,
      "gif",
      convert_a_stream},
 };
@@ -517,14 +656,16 @@ std::string existing_output(const RenderJob &job)
 }
 
 #ifdef _WIN32
-// The encoder is started, heard and waited for with POSIX calls; on Windows the videos
-// are made from the stream instead.
+// The encoder is started, heard, stopped and waited for with POSIX calls; on Windows
+// the videos are made from the stream instead.
 bool start_ffmpeg(RenderJob &job)
 {
     job.failure = job.out + " is made through ffmpeg, which this Windows program does not run; " +
                   job.output->without_ffmpeg;
     return false;
 }
+
+void stop_ffmpeg(RenderJob &) {}
 
 void end_ffmpeg(RenderJob &) {}
 #else
@@ -534,22 +675,13 @@ extern "C" char **environ;
 // as a file, so that no name is read as a protocol or an option.
 std::vector<std::string> ffmpeg_command(const RenderJob &job, const std::string &file)
 {
-    const std::string size = std::to_string(job.width) + "x" + std::to_string(job.height);
-    std::vector<std::string> args = {"ffmpeg",
-                                     "-hide_banner",
-                                     "-loglevel",
-                                     "error",
-                                     "-nostdin",
-                                     "-f",
-                                     "rawvideo",
-                                     "-pix_fmt",
-                                     raw_pixel_format,
-                                     "-video_size",
-                                     size,
-                                     "-framerate",
-                                     std::to_string(frame_rate),
-                                     "-i",
-                                     "pipe:0"};
+    const std::string size =
+        std::to_string(job.canvas.width) + "x" + std::to_string(job.canvas.height);
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin"};
+    args.insert(args.end(), job.output->input->begin(), job.output->input->end());
+    const std::vector<std::string> frames = {
+        "-video_size", size, "-framerate", std::to_string(frame_rate), "-i", "pipe:0"};
+    args.insert(args.end(), frames.begin(), frames.end());
     args.insert(args.end(), job.output->encoder.begin(), job.output->encoder.end());
     args.insert(args.end(), job.output->conversion->begin(), job.output->conversion->end());
     const char *output[] = {"-f", job.output->muxer, "-y"};
@@ -641,6 +773,8 @@ bool start_ffmpeg(RenderJob &job)
         return false;
     }
     job.fd = fds[1];
+    // A pipe as large as allowed takes a small frame whole: fewer waits on each side.
+    fcntl(job.fd, F_SETPIPE_SZ, 1 << 20);
     return true;
 }
 
@@ -670,6 +804,13 @@ std::string ffmpeg_failure(const RenderJob &job, int status)
                                 ? " (exit status " + std::to_string(WEXITSTATUS(status)) + ")"
                                 : " (signal " + std::to_string(WTERMSIG(status)) + ")";
     return "ffmpeg failed" + how + " making " + job.out + (said.empty() ? "" : ": " + said);
+}
+
+// After a stop signal ffmpeg is ended: its file is not wanted.
+void stop_ffmpeg(RenderJob &job)
+{
+    if (stopped_by && job.ffmpeg >= 0)
+        kill(-job.ffmpeg, SIGKILL);
 }
 
 // Waits for ffmpeg to end its file; what went wrong there is the render's failure.
@@ -738,9 +879,23 @@ uint32_t steady_clock()
 
 void no_sleep(uint32_t) {}
 
-// Closes the stream and waits for ffmpeg to end its file.
+// Writes what is under way, closes the stream and waits for ffmpeg to end its file.
+// After a stop signal ffmpeg is ended first: its file is not wanted, and the frames on
+// their way then fail at once rather than wait for it.
 void close_output(RenderJob &job)
 {
+    stop_ffmpeg(job);
+    if (job.writer) {
+        const int error = pipewriter_finish(job.writer);
+        job.writer = nullptr;
+#ifndef _WIN32
+        pthread_sigmask(SIG_SETMASK, &job.signals_before, nullptr);
+#endif
+        if (error && job.failure.empty() && !stopped_by)
+            job.failure = write_failure(job, error);
+    }
+    gifframe_table_free(job.palettes);
+    job.palettes = nullptr;
     if (job.fd >= 0 && !job.to_stdout && close(job.fd) != 0 && job.failure.empty())
         job.failure = failed_because("cannot write " + job.out);
     job.fd = -1;
@@ -803,8 +958,8 @@ void run_demo(RenderJob &job, const Options *opts)
     job.clock_us = static_cast<uint32_t>(fps_last_us);
     running = &job;
     const DemoSettings caller = exchange_settings(
-        {steady_clock, no_sleep, static_cast<uint8_t>(overlay_flags | (opts->overlay ? 1 : 0)),
-         opts->scale ? opts->scale : 1, 0, take_frame});
+        {steady_clock, no_sleep, static_cast<uint8_t>(overlay_flags | (opts->overlay ? 1 : 0)), 1,
+         0, take_frame});
     demo_main();
     exchange_settings(caller);
     running = nullptr;
@@ -879,9 +1034,11 @@ int render_run(const Options *opts)
     job.out = opts->render;
     job.to_stdout = job.output->stdout_name && job.out == job.output->stdout_name;
     job.force = opts->force;
+    // The frames come as they are and are enlarged here, onto the picture asked for.
     const int32_t scale = opts->scale ? opts->scale : 1;
-    job.width = screen_width * scale;
-    job.height = screen_height * scale;
+    job.canvas = opts->width ? canvas_fit(opts->width, opts->height, screen_width, screen_height)
+                             : canvas_fit(screen_width * scale, screen_height * scale, screen_width,
+                                          screen_height);
     job.total = opts->frames ? opts->frames : demo_cycle_frames();
     // Caught even where the shell started the program with Ctrl-C ignored: stopping a
     // render is always wanted, and it must clean up after itself.

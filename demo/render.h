@@ -28,7 +28,9 @@ const char *render_outputs_help(void);
 const char *render_outputs_named(void);
 
 /* Renders opts->frames frames (one cycle, demo_cycle_frames(), when 0) to opts->render, enlarged by
- * opts->scale (1 when 0), with the frame-rate overlay when opts->overlay is set.
+ * opts->scale (1 when 0), or onto a picture of opts->width x opts->height when
+ * they are set (the largest whole factor that fits, centred on black),
+ * with the frame-rate overlay when opts->overlay is set.
  * An existing output is kept unless opts->force is set. A progress line goes to
  * standard error while it is a terminal. Returns the exit status: 0 when every
  * frame is written; 1 when the output exists or cannot be made (ffmpeg missing

@@ -25,6 +25,12 @@ size_t y4m_header(char *out, size_t size, int32_t width, int32_t height, int32_t
  * 255). Integer arithmetic only. */
 void y4m_convert(const uint32_t *pixels, int64_t count, uint8_t *y, uint8_t *cb, uint8_t *cr);
 
+/* The same for the video files' planes: the BT.709 matrix at studio range,
+ * Y = 16 + 219/255 (0.2126 R + 0.7152 G + 0.0722 B), Cb = 128 + 224/255 x 0.5 (B - Y') /
+ * 0.9278, Cr = 128 + 224/255 x 0.5 (R - Y') / 0.7874 (Y' the unscaled weighted sum), each
+ * within 0.51 of the exact value. */
+void y4m_convert_bt709(const uint32_t *pixels, int64_t count, uint8_t *y, uint8_t *cb, uint8_t *cr);
+
 #ifdef __cplusplus
 }
 #endif

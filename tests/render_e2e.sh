@@ -88,6 +88,64 @@ for video, allowed in (("stream.y4m.rgb", 1), ("lossless.mkv.rgb", 0)):
     assert worst <= allowed, video
 EOF
 
+# --size: the frames enlarged 4 x and centred on black in 1920 x 1080, exactly in the
+# lossless video (against the 256 x 256 one) and within the encoder's loss in the mp4;
+# the last 3 of 40 frames, past the opening fade from black.
+expect 0 --render hd.mp4 --size 1920x1080 --frames 40
+got=$(probe hd.mp4)
+[ "$got" = h264,1920,1080,50/1,40 ] || fail "hd.mp4: ffprobe reads '$got', not h264,1920,1080,50/1,40"
+expect 0 --render hd.mkv --size 1920x1080 --frames 40
+for video in hd.mp4 hd.mkv lossless.mkv; do
+    ffmpeg -v error -i "$video" -vf select='between(n\,37\,39)' -f rawvideo -pix_fmt rgb24 \
+        "$video.last.rgb" || fail "$video: ffmpeg cannot read it"
+done
+python3 - <<'EOF' || fail "--size 1920x1080: the picture is not the frame at 4 x, centred on black"
+import math
+small_size, width, height, factor, left, top = 256, 1920, 1080, 4, 448, 28
+small = open("lossless.mkv.last.rgb", "rb").read()
+want = bytearray()
+for f in range(3):
+    for y in range(height):
+        sy = (y - top) // factor
+        if 0 <= sy < small_size:
+            at = (f * small_size + sy) * small_size * 3
+            row = small[at:at + small_size * 3]
+            picture = b"".join(row[i:i + 3] * factor for i in range(0, len(row), 3))
+            want += bytes(left * 3) + picture + bytes((width - left) * 3 - len(picture))
+        else:
+            want += bytes(width * 3)
+# The lossless video exactly; the mp4 within the encoder's loss, as a PSNR.
+for video, least_db in (("hd.mkv", math.inf), ("hd.mp4", 40)):
+    got = open(video + ".last.rgb", "rb").read()
+    assert len(got) == len(want), (video, len(got))
+    squares = sum((a - b) ** 2 for a, b in zip(got, want)) if got != want else 0
+    db = 10 * math.log10(255 ** 2 * len(want) / squares) if squares else math.inf
+    print(f"--size 1920x1080 {video}: PSNR against the frames at 4 x, centred on black: "
+          f"{db:.1f} dB (at least {least_db})")
+    assert db >= least_db, video
+EOF
+
+# The gif: every frame of at most 256 colours exactly, against the lossless video, over
+# scene 1 (thousands of colours a frame) into scene 2 (mostly 256 or fewer).
+expect 0 --render cycle.gif --frames 1300
+expect 0 --render cycle.mkv --frames 1300
+for video in cycle.gif cycle.mkv; do
+    ffmpeg -v error -i "$video" -f rawvideo -pix_fmt rgb0 "$video.rgb" || fail "$video: ffmpeg cannot read it"
+done
+python3 - <<'EOF' || fail "the gif differs from the frames where they have at most 256 colours"
+size = 256 * 256 * 4
+gif, frames = open("cycle.gif.rgb", "rb").read(), open("cycle.mkv.rgb", "rb").read()
+assert len(gif) == len(frames) == 1300 * size, (len(gif), len(frames))
+few = exact = 0
+for at in range(0, len(frames), size):
+    frame = frames[at:at + size]
+    if len(set(memoryview(frame).cast("I"))) <= 256:
+        few += 1
+        exact += gif[at:at + size] == frame
+print(f"gif: {exact} of the {few} frames with at most 256 colours exact")
+assert few > 100 and exact == few
+EOF
+
 # No ffmpeg on the PATH: one line that points to YUV4MPEG2, status 1, no file.
 with=(PATH=/nonexistent)
 expect 1 --render nothing.mp4 --frames 5

@@ -7,7 +7,7 @@ call by call beside its own calls and reports the ratio of the two medians (coun
 x_anchor), so both see the machine as it was at that moment.
 
 usage: bench_report.py BENCH_JSON OUT_MD [--before RATIOS_JSON] [--save-ratios RATIOS_JSON]
-                       [--paced PACED_JSON]...
+                       [--paced PACED_JSON]... [--renders RENDERS_JSON --renders-before JSON]
 """
 import argparse
 import json
@@ -170,6 +170,67 @@ def render_section(runs):
     ]
 
 
+# One cycle to each video output: the least ratio to real time (wall-clock), and the
+# quality: PSNR at 1080p at least RENDER_HD_PSNR, at 256 x 256 at most RENDER_PSNR_LOSS
+# below the settings before.
+RENDER_SPEED_TARGETS = {"cycle.mp4": 10, "cycle.webm": 5, "cycle.gif": 3, "cycle-1080p.mp4": 1.5}
+RENDER_HD_PSNR = 40
+RENDER_PSNR_LOSS = 0.5
+
+
+def renders_section(path, before_path):
+    with open(path) as f:
+        r = json.load(f)
+    before = {}
+    if before_path and os.path.exists(before_path):
+        with open(before_path) as f:
+            before = json.load(f)
+    lines = [
+        "",
+        "## Videos: `kelp6000 --render`, one cycle",
+        "",
+        f"One cycle ({r['cycle_frames']} frames, {r['cycle_seconds']:.2f} s of demo) rendered by the",
+        "program and ffmpeg, each started afresh (tools/render_bench.py). `x real time` is the",
+        "cycle's length over the wall-clock time of the render; CPU time is the program's and",
+        "ffmpeg's, user and system, on a machine of"
+        f" {r['cores']} cores shared with other work (the load average before each run is given).",
+        "Quality is against the program's own frames (a lossless render): for mp4 and webm",
+        "ffmpeg's PSNR of the file against those frames converted to the matrix, range and pixel",
+        "format the file is tagged with (at 1080p enlarged 4 x and centred, as `--size` does);",
+        "for the gif the frames with at most 256 colours that it holds exactly.",
+        "",
+        "| output | wall | CPU | x real time | target | met | load | size | quality | target | met |",
+        "|---|---|---|---|---|---|---|---|---|---|---|",
+    ]
+    for e in r["renders"]:
+        name = e["name"] + ("".join(" " + a for a in e["args"]))
+        speed = RENDER_SPEED_TARGETS.get(e["name"])
+        speed_met = "" if speed is None else "yes" if e["x_real_time"] >= speed else "**no**"
+        if "gif" in e:
+            g = e["gif"]
+            quality = f"{g['exact']} of {g['frames_at_most_256_colours']} frames exact"
+            q_target = "all"
+            q_met = "yes" if g["exact"] == g["frames_at_most_256_colours"] else "**no**"
+        else:
+            p = e["psnr"]
+            quality = (f"PSNR {p['average']:.2f} dB (Y {p['y']:.2f}, U {p['u']:.2f}, V {p['v']:.2f};"
+                       f" {p['pix_fmt']} {p['matrix']} {p['range']})")
+            if e["args"]:
+                least = RENDER_HD_PSNR
+                q_target = f">= {least} dB"
+            else:
+                was = before.get(e["name"])
+                least = None if was is None else was - RENDER_PSNR_LOSS
+                q_target = "" if was is None else f">= {least:.2f} dB (before: {was:.2f})"
+            q_met = "" if least is None else "yes" if p["average"] >= least else "**no**"
+        lines.append(
+            f"| {name} | {e['wall_seconds']:.1f} s | {e['cpu_seconds']:.1f} s |"
+            f" {e['x_real_time']:.2f} | {'' if speed is None else '>= ' + str(speed)} | {speed_met} |"
+            f" {e['load_average_before']:.1f} | {e['bytes'] / 1e6:.1f} MB | {quality} | {q_target} |"
+            f" {q_met} |")
+    return lines
+
+
 def paced_section(path):
     with open(path) as f:
         p = json.load(f)
@@ -208,6 +269,8 @@ def main():
     ap.add_argument("--save-ratios", help="write this run's ratios for a later --before")
     ap.add_argument("--paced", action="append", default=[],
                     help="results of tools/paced_load.py; may be given once per run")
+    ap.add_argument("--renders", help="results of tools/render_bench.py")
+    ap.add_argument("--renders-before", help="PSNR of the renders with the settings before")
     args = ap.parse_args()
 
     context, runs = load(args.bench_json)
@@ -282,6 +345,8 @@ def main():
     for paced in args.paced:
         if os.path.exists(paced):
             lines += paced_section(paced)
+    if args.renders and os.path.exists(args.renders):
+        lines += renders_section(args.renders, args.renders_before)
     with open(args.out_md, "w") as f:
         f.write("\n".join(lines) + "\n")
     if args.save_ratios:
