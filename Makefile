@@ -146,15 +146,18 @@ test-unit:
 # with each other) stays with test-unit; emulated AVX2 is slow, so the tests labelled
 # `slow_emulated` run on the baseline model only (the modules' own pixel tests cover the
 # AVX2 copies). The labels are set beside the tests, in each folder's CMakeLists.txt.
+# Then one cycle's soundtrack on the baseline model: the same bytes as natively.
 EMULATED_CPUS ?= Haswell Nehalem
 test-cpus:
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
-	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_tests kelp6000_demo
 	cd $(TESTBUILD)/test-work || exit 1; status=0; for cpu in $(EMULATED_CPUS); do \
 	    skip='flow'; [ $$cpu = Haswell ] && skip='flow|slow_emulated'; \
 	    filter=$$(bash $(CURDIR)/tools/test_filter.sh .. -L kelp6000_tests -LE "$$skip") || exit 1; \
 	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) "$$filter" ../kelp6000_tests \
-	        qemu-x86_64 -cpu $$cpu || status=1; done; exit $$status
+	        qemu-x86_64 -cpu $$cpu || status=1; done; \
+	bash $(CURDIR)/tests/same_soundtrack.sh ../kelp6000 qemu-x86_64 -cpu Nehalem ../kelp6000 || status=1; \
+	exit $$status
 
 # The library built shared by a user without the test packages (GoogleTest and X11 are
 # not looked for), installed and linked from C and C++ through pkg-config and CMake.
@@ -216,7 +219,8 @@ arm64:
 	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) '*' ../$$program ../emulate || exit 1; done
 	cd $(ARMBUILD) && ctest --output-on-failure --no-tests=error -L artwork
 
-# The arm64 unit tests, and the arm64 build drawing the same frames as the native one.
+# The arm64 unit tests, and the arm64 build drawing the same frames and making the same
+# soundtrack as the native one.
 test-arm64: arm64
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_screenshots
@@ -225,6 +229,8 @@ test-arm64: arm64
 	(cd $$shots/arm64 && $(CURDIR)/$(ARMBUILD)/emulate $(CURDIR)/$(ARMBUILD)/kelp6000_screenshots $(SCREENSHOT_TICKS)); \
 	test -n "$$(ls $$shots/native)"; diff -r $$shots/native $$shots/arm64; \
 	echo "arm64 frames equal the native ones:" $$(ls $$shots/arm64)
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_demo
+	bash tests/same_soundtrack.sh $(TESTBUILD)/kelp6000 $(ARMBUILD)/emulate $(ARMBUILD)/kelp6000
 
 # ---- Windows --------------------------------------------------------------------------
 
@@ -282,17 +288,18 @@ serve: web
 	cd $(WEBOUT) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The page in headless chromium: its frames equal the desktop program's at chosen ticks
-# (virtual time), then 50 ticks a second and real keys (chromium-driver).
+# (virtual time), then 50 ticks a second, its sound, the music button and real keys
+# (chromium-driver).
 # Ticks as kelp6000_screenshots reads them: a number, or a scene's first tick or the cycle's
 # last one with an offset ("sinebars-1" is the bars' last tick).
 WEB_TICKS ?= 300 sinebars-1 sinebars+698 credits-1 credits+97 cycle cycle+298:8
 test-web: web
 	$(call need,$(WEB_TEST_PACKAGES))
 	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
-	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_screenshots
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_screenshots kelp6000_demo
 	$(WEB_PYTHON) tests/web_frames.py $(WEBOUT) $(TESTBUILD)/kelp6000_screenshots \
 	    $$($(TESTBUILD)/kelp6000_screenshots --print $(WEB_TICKS))
-	$(WEB_PYTHON) tests/web_realtime.py $(WEBOUT)
+	$(WEB_PYTHON) tests/web_realtime.py $(WEBOUT) $(TESTBUILD)/kelp6000
 
 # The page's frame step times over 60 s against the 20 ms period (wall time, and from a
 # trace the CPU time the page's thread spent, which is the page's own cost), and its download size.
@@ -374,6 +381,7 @@ screenshots:
 # scene change (the end of a scene, the fade, the start of the next; the last one
 # into the second cycle's scene 1, so the loop closes), at 25 frames a second. The
 # windows are pairs of video frames as kelp6000_screenshots --print-frames reads them.
+# Then the spectrogram of one cycle's soundtrack, docs/spectrogram.png.
 PREVIEW_WINDOWS := sinebars-73 sinebars+86 credits-66 credits+93 cycle-37 cycle+122
 preview:
 	$(call need,$(BUILD_PACKAGES) ffmpeg)
@@ -385,7 +393,9 @@ preview:
 	./$(RELEASE)/kelp6000 --render - --frames $$last | \
 	ffmpeg -v error -i - -vf "select='$$select',setpts=N/50/TB,fps=25" \
 	    -c:v libwebp_anim -quality 60 -compression_level 6 -loop 0 -y docs/preview.webp
-	@ls -l docs/preview.webp
+	tmp=$$(mktemp -d) && trap 'rm -rf $$tmp' EXIT && ./$(RELEASE)/kelp6000 --render $$tmp/cycle.wav && \
+	ffmpeg -v error -i $$tmp/cycle.wav -lavfi "showspectrumpic=s=1200x400:legend=1" -y docs/spectrogram.png
+	@ls -l docs/preview.webp docs/spectrogram.png
 
 # Redraws the committed pictures in demo/art, the icons in desktop/icons (PNG, through
 # netpbm) and docs/icons.png, the icon's sizes side by side, after a change to tools/artgen*.

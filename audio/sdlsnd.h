@@ -35,6 +35,12 @@ void sdlsnd_error(void);
 /* Initialises SDL (every subsystem) and starts the audio device; null if
  * either fails or a device is already open. */
 SoundOutput *sdlsnd_open(void);
+/* sdlsnd_open with device buffers of `samples` values (a power of two from 256
+ * to 8192; sdlsnd_open's are 4096, about 93 ms): smaller buffers let a caller
+ * that feeds the queue as it goes keep less queued without the device running
+ * dry. Initialises SDL's audio only, where sdlsnd_open initialises every
+ * subsystem. Null for any other size, or when the device does not open. */
+SoundOutput *sdlsnd_open_buffer(int32_t samples);
 void sdlsnd_enqueue(SoundOutput *out, Sample *sample);
 /* Fills length bytes of buffer from the queue, as the audio thread does for
  * every device buffer. Nothing queued: reports and writes nothing. The queue

@@ -240,15 +240,15 @@ class AudioDriver
     AudioDriver(const AudioDriver &) = delete;
     AudioDriver &operator=(const AudioDriver &) = delete;
 
-    // The 8192-byte buffers the disk driver wrote, in order.
-    std::vector<Bytes> buffers() const
+    // The buffers the disk driver wrote, in order: 8192 bytes each for sdlsnd_open.
+    std::vector<Bytes> buffers(size_t size = 8192) const
     {
         std::ifstream in(path, std::ios::binary);
         Bytes all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(all.size() % 8192, 0u);
+        EXPECT_EQ(all.size() % size, 0u);
         std::vector<Bytes> out;
-        for (size_t at = 0; at + 8192 <= all.size(); at += 8192)
-            out.emplace_back(all.begin() + at, all.begin() + at + 8192);
+        for (size_t at = 0; at + size <= all.size(); at += size)
+            out.emplace_back(all.begin() + at, all.begin() + at + size);
         return out;
     }
 
@@ -374,6 +374,32 @@ TEST(SdlsndDevice, DiskPlaysQueuedSamplesInOrderAfterMuting)
                             [](uint8_t v) { return v == 0; }));
     for (size_t i = first + 2; i < buffers.size(); ++i)
         EXPECT_TRUE(silent(buffers[i])) << "buffer " << i;
+}
+
+TEST(SdlsndDevice, BuffersOfTheSizeAskedForCarryTheQueueWithoutAGap)
+{
+    for (int32_t refused : {0, 128, 255, 1000, 16384})
+        EXPECT_EQ(sdlsnd_open_buffer(refused), nullptr) << refused;
+    AudioDriver driver("disk", "small-buffers.raw");
+    Samples held;
+    Sample *a = held.add(tone(3000, 3)); // crosses two 1024-frame buffers
+    SoundOutput *out = sdlsnd_open_buffer(1024);
+    ASSERT_NE(out, nullptr);
+    set_muted(out, 1);
+    sdlsnd_enqueue(out, a);
+    set_muted(out, 0);
+    ASSERT_TRUE(drained(out));
+    sdlsnd_close(&out);
+    const std::vector<Bytes> buffers = driver.buffers(2048);
+    size_t first = 0;
+    while (first < buffers.size() && silent(buffers[first]))
+        ++first;
+    Bytes played;
+    for (size_t i = first; i < buffers.size() && i < first + 3; ++i)
+        played.insert(played.end(), buffers[i].begin(), buffers[i].end());
+    const Bytes expected = bytes_of({a});
+    ASSERT_GE(played.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));
 }
 
 TEST(SdlsndDevice, DiskResumesAfterMuteAndPlaysASampleQueuedOnceEmpty)

@@ -603,6 +603,30 @@ void BM_render_cycle_y4m(benchmark::State &state)
     state.counters["cycle_frames"] = demo_cycle_frames();
 }
 
+// One cycle of the soundtrack synthesised (goal: 0.25 s of CPU or less, more
+// than 280 times real time); reports the CPU seconds per cycle and the speed
+// against real time.
+void BM_synth_cycle(benchmark::State &state)
+{
+    Synth *synth = music_create_synth();
+    if (!synth) {
+        state.SkipWithError(synth_reason());
+        return;
+    }
+    const auto frames = static_cast<int32_t>(synth_cycle_frames(synth));
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * SYNTH_FRAME_SAMPLES);
+    for (auto _ : state) {
+        synth_render_frames(synth, 0, frames, samples.data());
+        benchmark::DoNotOptimize(samples.data());
+    }
+    synth_destroy(&synth);
+    state.counters["cycle_cpu_s"] = benchmark::Counter(
+        1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cycle_s"] = static_cast<double>(frames) / 50.0;
+    state.counters["x_real_time"] = benchmark::Counter(
+        static_cast<double>(frames) / 50.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 } // namespace
 
 #define KELP_BENCH_ANCHOR(name) BENCHMARK(name)->Arg(256)->Arg(1024)
@@ -644,6 +668,7 @@ BENCHMARK(BM_sdldpy_present_x3)->UseManualTime();
 BENCHMARK(BM_sdldpy_present_x4)->UseManualTime();
 BENCHMARK(BM_y4m_convert)->Arg(256)->UseManualTime();
 BENCHMARK(BM_render_cycle_y4m)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_synth_cycle)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

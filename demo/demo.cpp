@@ -10,6 +10,7 @@
 #include "assets.h"
 #include "disty.h"
 #include "fps.h"
+#include "music.h"
 
 namespace
 {
@@ -294,8 +295,18 @@ int demo_main(void)
         return 2;
     DemoCycle cycle;
     demo_cycle_begin(&cycle);
-    while (demo_cycle_step(&cycle) != DEMO_STEP_END) {
+    for (;;) {
+        // The music follows the pictures: each step's sound is that of the
+        // picture the step showed, which the cycle before it tells.
+        const DemoCycle before = cycle;
+        const DemoStepKind shown = demo_cycle_step(&cycle);
+        if (shown == DEMO_STEP_END)
+            break;
+        if (music_on)
+            music_picture(&before, shown);
     }
+    if (music_on)
+        music_stop();
     return cycle.status;
 }
 

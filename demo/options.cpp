@@ -10,6 +10,7 @@
 #include <string>
 
 #include "demo.h"
+#include "music.h"
 #include "render.h"
 #include "sdldpy.h"
 
@@ -25,14 +26,16 @@ namespace
 constexpr const char usage_head[] =
     "Usage: kelp6000 [OPTION]...\n"
     "  or:  kelp6000 --render OUT [--frames N] [--overlay] [--scale N | --size WxH]\n"
-    "                [--force]\n"
+    "                [--force] [--music]\n"
     "Show the KELP6000 demo: three scenes in an endless cycle at 50 frames a second,\n"
     "or render them to a video or pictures, faster than real time and with no window.\n"
     "\n"
     "  --scale N      show the 256 x 256 picture N times as large (N from 1 to 8;\n"
     "                 default 1); with --fullscreen, enlarge by at most N\n"
     "  --fullscreen   fill the screen: the picture enlarged by the largest whole\n"
-    "                 factor that fits, centred on black, the mouse pointer hidden\n";
+    "                 factor that fits, centred on black, the mouse pointer hidden\n"
+    "  --music        play the soundtrack; with --render, give NAME.mp4, .webm or\n"
+    "                 .mkv a sound track\n";
 constexpr const char usage_tail[] =
     "  --size WxH     with --render: a W x H picture (even numbers, 256 x 256 to\n"
     "                 7680 x 4320), the frame enlarged by the largest whole factor\n"
@@ -94,6 +97,7 @@ enum Code {
     frames_code,
     overlay_code,
     force_code,
+    music_code,
     size_code,
     help_code,
     version_code
@@ -106,6 +110,7 @@ constexpr option long_options[] = {
     {"frames", required_argument, nullptr, frames_code},
     {"overlay", no_argument, nullptr, overlay_code},
     {"force", no_argument, nullptr, force_code},
+    {"music", no_argument, nullptr, music_code},
     {"size", required_argument, nullptr, size_code},
     {"help", no_argument, nullptr, help_code},
     {"version", no_argument, nullptr, version_code},
@@ -178,6 +183,9 @@ int options_parse(int argc, char **argv, Options *opts)
         case force_code:
             opts->force = 1;
             break;
+        case music_code:
+            opts->music = 1;
+            break;
         case size_code:
             if (!read_size(optarg, &opts->width, &opts->height))
                 return refuse("--size takes WIDTHxHEIGHT, even numbers from 256x256 to "
@@ -203,6 +211,10 @@ int options_parse(int argc, char **argv, Options *opts)
     }
     if (optind < argc)
         return refuse("unexpected argument", argv[optind]);
+    if (opts->render && opts->music && !render_takes_music(opts->render))
+        return refuse("--music gives NAME.mp4, .webm or .mkv a sound track, and --render NAME.wav "
+                      "writes the soundtrack alone; it does not go with",
+                      opts->render);
     if (opts->render && opts->fullscreen)
         return refuse("--render makes no window to fill, so it does not go with", "--fullscreen");
     if (opts->width && opts->scale)
@@ -222,6 +234,7 @@ int options_parse(int argc, char **argv, Options *opts)
 void options_apply(const Options *opts)
 {
     sdldpy_fullscreen = opts->fullscreen;
+    music_on = opts->music;
     // Full screen enlarges as far as the screen allows unless told a limit.
     sdldpy_scale = opts->scale ? opts->scale : opts->fullscreen ? 8 : 1;
 }

@@ -14,6 +14,7 @@ typedef struct Options {
     int32_t frames;  /* --frames N: that many frames, or 0 for one cycle */
     uint8_t overlay; /* --overlay: the frame-rate display on from the start */
     uint8_t force;   /* --force: an existing OUT is overwritten */
+    uint8_t music;   /* --music: the soundtrack in the window, or in the video rendered */
     int32_t width;   /* --size WxH: the render's picture, the frame enlarged and centred */
     int32_t height;  /* in it; both 0 when not given */
 } Options;

@@ -87,6 +87,7 @@ TEST(Options, RenderTakesItsOutputByName)
         {{"--render", "demo.webm"}, render_ffmpeg, 0, 0, 0, 0},
         {{"--render", "demo.mkv"}, render_ffmpeg, 0, 0, 0, 0},
         {{"--render", "demo.gif"}, render_ffmpeg, 0, 0, 0, 0},
+        {{"--render", "song.WAV"}, render_wav, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));
@@ -107,7 +108,36 @@ TEST(Options, RenderTakesItsOutputByName)
         const Outcome o = parse({"--render", name});
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err, std::string("kelp6000: --render takes NAME.y4m, -, a numbered "
-                                     "NAME%05d.ppm, or NAME.mp4, .webm, .mkv or .gif, not '") +
+                                     "NAME%05d.ppm, NAME.mp4, .webm, .mkv or .gif, or "
+                                     "NAME.wav, not '") +
+                             name + "'; try kelp6000 --help\n");
+    }
+}
+
+// --music plays the soundtrack in the window, gives the videos a sound track, and
+// with NAME.wav changes nothing; the other outputs have no sound, which it says.
+TEST(Options, MusicGoesWithTheWindowAndTheOutputsThatTakeSound)
+{
+    for (const std::vector<std::string> &words :
+         std::vector<std::vector<std::string>>{{"--music"},
+                                               {"--music", "--scale", "2"},
+                                               {"--render", "demo.mkv", "--music"},
+                                               {"--music", "--render=demo.mp4"},
+                                               {"--render", "demo.webm", "--music"},
+                                               {"--render", "song.wav", "--music"}}) {
+        SCOPED_TRACE(testing::PrintToString(words));
+        const Outcome o = parse(words);
+        EXPECT_EQ(o.status, -1) << o.err;
+        EXPECT_EQ(o.options.music, 1);
+    }
+    EXPECT_EQ(parse({"--render", "song.wav"}).options.music, 0);
+    for (const char *name : {"demo.y4m", "-", "f%05d.ppm", "demo.gif"}) {
+        SCOPED_TRACE(name);
+        const Outcome o = parse({"--render", name, "--music"});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, std::string("kelp6000: --music gives NAME.mp4, .webm or .mkv a sound "
+                                     "track, and --render NAME.wav writes the soundtrack alone; "
+                                     "it does not go with '") +
                              name + "'; try kelp6000 --help\n");
     }
 }
@@ -139,7 +169,7 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutput)
     const Outcome help = parse({"--scale", "2", "--help", "--nonsense"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: kelp6000 [OPTION]...\n", 0), 0u) << help.out;
-    for (const char *option : {"--scale N", "--fullscreen", "--render OUT", "--frames N",
+    for (const char *option : {"--scale N", "--fullscreen", "--music", "--render OUT", "--frames N",
                                "--size WxH", "--overlay", "--force", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.err, "");

@@ -27,7 +27,10 @@
 #include "fps.h"
 #include "gifframe.h"
 #include "img.h"
+#include "music.h"
 #include "pipewriter.h"
+#include "sam.h"
+#include "sample.h"
 #include "sdldpy.h"
 #include "y4m.h"
 
@@ -127,6 +130,8 @@ struct RenderJob {
     std::string out;
     bool to_stdout = false;
     bool force = false;
+    bool music = false;           // the video gets the soundtrack as its sound track
+    std::string soundtrack;       // the soundtrack's file, which ffmpeg reads beside the frames
     int fd = -1;                  // the stream file, standard output, or the pipe to ffmpeg
     pid_t ffmpeg = -1;            // the encoder, while it runs (also its process group)
     int ffmpeg_errors = -1;       // what ffmpeg says on its standard error
@@ -149,7 +154,8 @@ struct RenderJob {
 };
 
 // How the frames reach one kind of output: made ready before the first frame, then
-// handed each frame; false with job.failure set when that fails.
+// handed each frame; false with job.failure set when that fails. An output made
+// without the pictures has no write, and its open makes all of it.
 struct Route {
     bool (*open)(RenderJob &job);
     bool (*write)(RenderJob &job, const uint32_t *pixels);
@@ -171,6 +177,9 @@ struct Output {
     const std::vector<std::string> *input; // how ffmpeg is to read what the route writes
     const char *muxer;                     // ffmpeg's name for the file format
     const char *without_ffmpeg;            // the advice when ffmpeg is missing
+    // ffmpeg's encoder for the sound track with --music; empty when the output has none
+    // (the wav row is the soundtrack itself).
+    std::vector<std::string> sound;
 };
 
 // The name of picture `number`, however wide the pattern's field makes it.
@@ -405,6 +414,60 @@ bool write_picture(RenderJob &job, const uint32_t *pixels)
     return false;
 }
 
+// The soundtrack of the job's frames as a 16-bit mono WAV file at path; false with
+// job.failure set when it cannot be made.
+bool write_soundtrack(RenderJob &job, const std::string &path)
+{
+    // A WAV file's sizes are 32-bit: the values of the frames must fit in one.
+    constexpr int64_t most_frames = (INT32_MAX - 64) / (2 * SYNTH_FRAME_SAMPLES);
+    if (job.total > most_frames) {
+        job.failure = "the sound of " + std::to_string(job.total) +
+                      " frames does not fit a WAV file; give --frames " +
+                      std::to_string(most_frames) + " or fewer";
+        return false;
+    }
+    const auto values = static_cast<int32_t>(int64_t(job.total) * SYNTH_FRAME_SAMPLES);
+    Synth *synth = music_create_synth();
+    std::vector<int16_t> samples(static_cast<size_t>(values));
+    SampleFile *file = sam_create();
+    if (file)
+        file->sample = sample_create();
+    if (file && file->sample)
+        sample_set_length(file->sample, values);
+    bool made = synth && file && file->sample && file->sample->length == values &&
+                synth_render_frames(synth, 0, job.total, samples.data());
+    if (made) {
+        for (int32_t i = 0; i < values; ++i)
+            file->sample->values[i] = samples[static_cast<size_t>(i)];
+        file->path = strdup(path.c_str());
+        file->bits = 16;
+        file->signedness = 's';
+        file->byte_order = 'l';
+        errno = 0;
+        made = file->path && sam_write_wav_rate(file, SYNTH_RATE);
+        if (!made)
+            job.failure =
+                errno ? failed_because("cannot write " + job.out) : "cannot write " + job.out;
+    } else {
+        job.failure = "out of memory for the sound of " + std::to_string(job.total) + " frames";
+    }
+    sam_destroy(&file);
+    synth_destroy(&synth);
+    return made;
+}
+
+// The soundtrack alone, made whole here, in the part that takes the name at the end.
+bool open_wav(RenderJob &job)
+{
+    const int part = create_part(job, job.out);
+    if (part < 0) {
+        job.failure = failed_because("cannot create " + job.out);
+        return false;
+    }
+    close(part);
+    return write_soundtrack(job, job.parts.back().temporary);
+}
+
 bool start_ffmpeg(RenderJob &job);
 
 // The frame words as they are, black around the picture.
@@ -498,6 +561,7 @@ const Route picture_route = {open_pictures, write_picture};
 const Route words_route = {open_words, write_words};
 const Route yuv420_route = {open_yuv420, write_yuv420};
 const Route bmp_route = {open_bmp, write_bmp};
+const Route wav_route = {open_wav, nullptr};
 
 // What ffmpeg is told of the frames it reads, before their size and rate.
 const std::vector<std::string> words_input = {"-f", "rawvideo", "-pix_fmt", raw_pixel_format};
@@ -524,7 +588,8 @@ const Output outputs[] = {
      nullptr,
      nullptr,
      nullptr,
-     nullptr},
+     nullptr,
+     {}},
     {"ppm",
      nullptr,
      render_pictures,
@@ -535,7 +600,8 @@ const Output outputs[] = {
      nullptr,
      nullptr,
      nullptr,
-     nullptr},
+     nullptr,
+     {}},
     {"mp4",
      nullptr,
      render_ffmpeg,
@@ -546,7 +612,8 @@ const Output outputs[] = {
      &bt709_tags,
      &yuv420_input,
      "mp4",
-     convert_a_stream},
+     convert_a_stream,
+     {"-c:a", "aac", "-b:a", "160k"}},
     {"webm",
      nullptr,
      render_ffmpeg,
@@ -558,7 +625,8 @@ const Output outputs[] = {
      &bt709_tags,
      &yuv420_input,
      "webm",
-     convert_a_stream},
+     convert_a_stream,
+     {"-c:a", "libopus", "-b:a", "128k"}},
     // Lossless RGB: the frames exactly, for further editing.
     {"mkv",
      nullptr,
@@ -570,7 +638,8 @@ const Output outputs[] = {
      &as_they_are,
      &words_input,
      "matroska",
-     convert_a_stream},
+     convert_a_stream,
+     {"-c:a", "flac"}},
     // Each frame with a palette of its own colours, exactly where it has at most 256;
     // made here, so ffmpeg only packs them.
     {"gif",
@@ -583,7 +652,21 @@ const Output outputs[] = {
      &as_they_are,
      &bmp_input,
      "gif",
-     convert_a_stream},
+     convert_a_stream,
+     {}},
+    // The soundtrack alone, written by the program.
+    {"wav",
+     nullptr,
+     render_wav,
+     &wav_route,
+     "NAME.wav (the soundtrack alone)",
+     "NAME.wav",
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     {}},
 };
 
 // The row a name asks for, or null. Pictures need a name that is safe as a format.
@@ -682,8 +765,13 @@ std::vector<std::string> ffmpeg_command(const RenderJob &job, const std::string 
     const std::vector<std::string> frames = {
         "-video_size", size, "-framerate", std::to_string(frame_rate), "-i", "pipe:0"};
     args.insert(args.end(), frames.begin(), frames.end());
+    // Both inputs start at 0: sound value n * 882 goes with frame n.
+    if (job.music)
+        args.insert(args.end(), {"-i", "file:" + job.soundtrack, "-map", "0:v", "-map", "1:a"});
     args.insert(args.end(), job.output->encoder.begin(), job.output->encoder.end());
     args.insert(args.end(), job.output->conversion->begin(), job.output->conversion->end());
+    if (job.music)
+        args.insert(args.end(), job.output->sound.begin(), job.output->sound.end());
     const char *output[] = {"-f", job.output->muxer, "-y"};
     args.insert(args.end(), std::begin(output), std::end(output));
     args.push_back("file:" + file);
@@ -710,8 +798,27 @@ std::string ffmpeg_last_words(const RenderJob &job)
     return line;
 }
 
+// The soundtrack for ffmpeg to read beside the frames, in a file of its own that
+// close_output removes.
+bool make_soundtrack(RenderJob &job)
+{
+    const char *folder = std::getenv("TMPDIR");
+    const std::string where = folder && *folder ? folder : "/tmp";
+    std::string name = where + "/kelp6000-XXXXXX.wav";
+    const int fd = mkstemps(name.data(), 4);
+    if (fd < 0) {
+        job.failure = failed_because("cannot make a file for the soundtrack in " + where);
+        return false;
+    }
+    close(fd);
+    job.soundtrack = name;
+    return write_soundtrack(job, name);
+}
+
 bool start_ffmpeg(RenderJob &job)
 {
+    if (job.music && !make_soundtrack(job))
+        return false;
     const int part = create_part(job, job.out);
     if (part < 0) {
         job.failure = failed_because("cannot create " + job.out);
@@ -900,6 +1007,8 @@ void close_output(RenderJob &job)
         job.failure = failed_because("cannot write " + job.out);
     job.fd = -1;
     end_ffmpeg(job);
+    if (!job.soundtrack.empty())
+        unlink(job.soundtrack.c_str());
 }
 
 // Every part takes its name; false with job.failure set when one cannot.
@@ -976,7 +1085,10 @@ int render_frames(RenderJob &job, const Options *opts)
             return 1;
         }
     }
-    if (!stopped_by && job.output->route->open(job)) {
+    const bool opened = !stopped_by && job.output->route->open(job);
+    if (opened && !job.output->route->write) {
+        job.done = job.total;
+    } else if (opened) {
         job.progress = isatty(STDERR_FILENO);
         job.started = job.shown = std::chrono::steady_clock::now();
         run_demo(job, opts);
@@ -1009,6 +1121,12 @@ RenderFormat render_format(const char *out)
     return output ? output->kind : render_unknown;
 }
 
+int32_t render_takes_music(const char *out)
+{
+    const Output *output = out ? output_for(out) : nullptr;
+    return output && (output->kind == render_wav || !output->sound.empty());
+}
+
 const char *render_outputs_help(void)
 {
     static const std::string text = list_outputs(&Output::help, " through ffmpeg");
@@ -1034,6 +1152,7 @@ int render_run(const Options *opts)
     job.out = opts->render;
     job.to_stdout = job.output->stdout_name && job.out == job.output->stdout_name;
     job.force = opts->force;
+    job.music = opts->music && !job.output->sound.empty();
     // The frames come as they are and are enlarged here, onto the picture asked for.
     const int32_t scale = opts->scale ? opts->scale : 1;
     job.canvas = opts->width ? canvas_fit(opts->width, opts->height, screen_width, screen_height)

@@ -16,11 +16,15 @@ typedef enum RenderFormat {
     render_unknown = 0,
     render_y4m,      /* written by the program: NAME.y4m, or - for standard output (see y4m.h) */
     render_pictures, /* a name with one printf number, ending .ppm: a P6 file per frame, from 1 */
-    render_ffmpeg    /* NAME.mp4, .webm, .mkv or .gif: the frames piped to ffmpeg */
+    render_ffmpeg,   /* NAME.mp4, .webm, .mkv or .gif: the frames piped to ffmpeg */
+    render_wav       /* NAME.wav: the soundtrack of the frames alone, 16-bit mono 44100 Hz */
 } RenderFormat;
 
 /* The kind of output a name asks for; render_unknown for any other name. */
 RenderFormat render_format(const char *out);
+/* 1 when the output a name asks for carries the soundtrack with --music (a video
+ * with a sound track, or the soundtrack alone); 0 otherwise. */
+int32_t render_takes_music(const char *out);
 
 /* The outputs as the help lists them ("NAME.y4m or - (YUV4MPEG2 to standard output),
  * ... through ffmpeg") and as a refused name is told them ("NAME.y4m, -, ..."). */
@@ -30,8 +34,10 @@ const char *render_outputs_named(void);
 /* Renders opts->frames frames (one cycle, demo_cycle_frames(), when 0) to opts->render, enlarged by
  * opts->scale (1 when 0), or onto a picture of opts->width x opts->height when
  * they are set (the largest whole factor that fits, centred on black),
- * with the frame-rate overlay when opts->overlay is set.
- * An existing output is kept unless opts->force is set. A progress line goes to
+ * with the frame-rate overlay when opts->overlay is set, and with the
+ * soundtrack (music.h) as its sound track when opts->music is set and the output
+ * takes it; NAME.wav is the soundtrack of those frames alone, and no demo runs
+ * for it. An existing output is kept unless opts->force is set. A progress line goes to
  * standard error while it is a terminal. Returns the exit status: 0 when every
  * frame is written; 1 when the output exists or cannot be made (ffmpeg missing
  * or failing, a write failing), with one line on standard error; 128 + the signal

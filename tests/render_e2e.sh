@@ -2,8 +2,8 @@
 # kelp6000 --render from the outside, its outputs read back by ffmpeg and ffprobe:
 # the videos' size, rate and frame count, the YUV4MPEG2 stream and the lossless
 # video against the PPM pictures, a missing ffmpeg, an existing output, signals,
-# names ffmpeg could misread, a failing --force render, and the progress line on a
-# terminal only.
+# names ffmpeg could misread, a failing --force render, the progress line on a
+# terminal only, and the soundtrack alone and as the videos' sound.
 # Arguments: the demo, the build directory, the source directory.
 set -u
 program=$(realpath "$1")
@@ -53,6 +53,42 @@ lossless.mkv 60 1 h264,256,256,50/1,60
 EOF
 pix_fmt=$(ffprobe -v error -select_streams v:0 -show_entries stream=pix_fmt -of csv=p=0 demo.mp4)
 [ "$pix_fmt" = yuv420p ] || fail "demo.mp4: pixels $pix_fmt, not yuv420p"
+
+# The soundtrack: alone as WAV, and with --music the videos' sound track, which
+# starts with the frames and lasts as long; the lossless one holds the WAV's values
+# exactly, so value n * 882 goes with frame n.
+audio() { # audio FILE: codec,rate,channels,start,duration of its sound
+    ffprobe -v error -select_streams a:0 \
+        -show_entries stream=codec_name,sample_rate,channels,start_time:format=duration \
+        -of csv=p=0 "$1" | tr '\n' ,
+}
+expect 0 --render song.wav --frames 150
+[ "$(audio song.wav)" = "pcm_s16le,44100,1,N/A,3.000000," ] ||
+    fail "song.wav: ffprobe reads '$(audio song.wav)'"
+[ "$(stat -c %s song.wav)" = $((44 + 2 * 150 * 882)) ] || fail "song.wav: $(stat -c %s song.wav) bytes"
+mkdir sound_temp
+with=(TMPDIR="$PWD/sound_temp")
+while read -r name wanted; do
+    expect 0 --render "$name" --frames 150 --music
+    [ ! -s err.txt ] || fail "$name: standard error: $(head -c 300 err.txt)"
+    [ "$(probe "$name" | cut -d, -f2-)" = "256,256,50/1,150" ] || fail "$name: frames $(probe "$name")"
+    got=$(audio "$name")
+    [[ $got =~ ^$wanted$ ]] || fail "$name: sound '$got', not '$wanted'"
+    echo "$name --music: 150 frames; sound $got"
+done <<'EOF'
+music.mkv flac,44100,1,0.000000,3.000000,
+music.mp4 aac,44100,1,0.000000,3.0[0-9]*,
+music.webm opus,48000,1,-0.007000,3.0[0-9]*,
+EOF
+ffmpeg -v error -i music.mkv -map 0:a -f s16le -y music.raw
+tail -c +45 song.wav | cmp -s - music.raw || fail "music.mkv: its sound is not the soundtrack's values"
+[ -z "$(ls sound_temp)" ] || fail "the soundtrack's file was left: $(ls sound_temp)"
+with=()
+for name in music.y4m - music%03d.ppm music.gif; do
+    expect 2 --render "$name" --music
+    grep -q "NAME.wav writes the soundtrack alone" err.txt && [ "$(wc -l <err.txt)" = 1 ] ||
+        fail "--render $name --music: $(head -c 300 err.txt)"
+done
 
 # The same 60 frames as pictures, and as YUV4MPEG2 on standard output; ffmpeg reads
 # the stream back to RGB within one level of the pictures (the 4:4:4 full-range

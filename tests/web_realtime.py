@@ -2,15 +2,17 @@
 """The page in real time, as a visitor has it: served over HTTP, run in headless chromium
 through chromium-driver. It holds 50 ticks a second; real key events "8", space, "4" and
 "q" do what they do in the window, "s" captures frames that the page's link gives as a
-tar; the button and a double click switch full screen; after "q" the page says the demo has ended and starts
+tar; the page's sound is the desktop program's, value for value, and the music button
+(off at load) plays it; the button and a double click switch full screen; after "q" the page says the demo has ended and starts
 it again on request, as a new run (capture off, the options and the frame count as at the
 start, the last run's captures cleared); capture stops at the page's bound and says so; a
 hidden page stops and resumes without a burst; the canvas is enlarged by a whole factor; the page asks nothing of
 any other host and logs no error and no canvas readback warning.
 
-Usage: web_realtime.py WEB_DIR
+Usage: web_realtime.py WEB_DIR DESKTOP_PROGRAM
 """
 import os
+import subprocess
 import sys
 import tarfile
 import tempfile
@@ -44,9 +46,10 @@ def wait_for(driver, script, seconds):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
     web_dir = os.path.abspath(sys.argv[1])
+    desktop = os.path.abspath(sys.argv[2])
     server, base = serve(web_dir)
 
     with tempfile.TemporaryDirectory(prefix="kelp-web-realtime-") as tmp:
@@ -57,7 +60,7 @@ def main():
                                                   "download.prompt_for_download": False})
         driver = chromium(options)
         try:
-            run(driver, base, downloads)
+            run(driver, base, downloads, desktop, tmp)
         finally:
             driver.quit()
             server.shutdown()
@@ -66,7 +69,15 @@ def main():
     print("web_realtime: all checks passed")
 
 
-def run(driver, base, downloads):
+def fnv1a(data):
+    """32-bit FNV-1a, as the page hashes its sound."""
+    value = 0x811C9DC5
+    for byte in data:
+        value = ((value ^ byte) * 0x01000193) & 0xFFFFFFFF
+    return value
+
+
+def run(driver, base, downloads, desktop, tmp):
     driver.get(base)
     check(driver.title == "KELP6000", f"the title is KELP6000 (it is {driver.title!r})")
     check(wait_for(driver, "return kelp.tick >= 5", 20) is not None, "the demo starts")
@@ -97,6 +108,28 @@ def run(driver, base, downloads):
     t1, tick1 = driver.execute_script(sample)
     rate = (tick1 - tick0) / ((t1 - t0) / 1000)
     check(49 <= rate <= 51, f"{rate:.2f} ticks per second over {(t1 - t0) / 1000:.1f} s")
+
+    # No key yet: the sound of every step so far is the desktop program's soundtrack of
+    # as many frames from the start, value for value.
+    sound = driver.execute_script("return kelp.sound")
+    frames = sound["values"] // 882
+    wav = os.path.join(tmp, "desktop.wav")
+    subprocess.run([desktop, "--render", wav, "--frames", str(frames)], check=True)
+    with open(wav, "rb") as f:
+        desktop_values = f.read()[44:]
+    check(frames > 500 and sound["values"] == frames * 882 and
+          fnv1a(desktop_values) == sound["hash"],
+          f"the page's sound of {frames} frames is the desktop program's "
+          f"(FNV-1a {sound['hash']:08x}, desktop {fnv1a(desktop_values):08x})")
+
+    # Music is off at load; the button plays each step's sound, and stops it.
+    check(driver.execute_script("return kelp.music.on") is False, "the music is off at load")
+    driver.find_element(By.ID, "music").click()
+    blocks = wait_for(driver, "return kelp.music.blocks >= 50 && kelp.music.blocks", 3)
+    check(blocks is not None, f"the music button plays the sound ({blocks} blocks in about a second)")
+    driver.find_element(By.ID, "music").click()
+    check(driver.execute_script("return !kelp.music.on && document.getElementById('music').textContent")
+          == "music: off", "and a second click stops it")
 
     # A hidden page stops; shown again it goes on at once with a step (two when the page
     # hears twice that it is shown), not a burst of catch-up steps (five).

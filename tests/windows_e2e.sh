@@ -137,9 +137,9 @@ echo "window: the screenshot is captured frame $shown (scene 1); scenes $scenes;
     "the top left corner reads $readings; \"q\" exit status 1"
 rm -f "$release"/KELP6000-*.ppm
 
-# The renders: a whole cycle of YUV4MPEG2, a stream on standard output and numbered
-# pictures, byte for byte the native program's; the videos made through ffmpeg say
-# they are not made here.
+# The renders: a whole cycle of YUV4MPEG2, a stream on standard output, numbered
+# pictures and the soundtrack, byte for byte the native program's; the videos made
+# through ffmpeg say they are not made here.
 renders() { # NAME STATUS OPTION...: both programs in folders of their own
     local name=$1 expected=$2
     shift 2
@@ -165,6 +165,8 @@ pictures=("$work/pictures/windows/frames"/*.ppm)
 [ ${#pictures[@]} = 300 ] || fail "pictures: ${#pictures[@]} files"
 echo "pictures: 300 as the native program's, in $((SECONDS - start)) s"
 rm -rf "$work/pictures"
+renders soundtrack 0 --render music.wav
+echo "soundtrack: music.wav as the native program's ($(stat -c %s "$work/soundtrack/windows/music.wav") bytes)"
 mkdir -p "$work/video"
 (cd "$work/video" && timeout -s KILL 60 "$wine_run" "$release/kelp6000.exe" --render demo.mp4 \
     >out 2>err </dev/null)

@@ -61,6 +61,7 @@ ROWS = [
 LARGE_TARGET = 1.5
 # One cycle rendered (`kelp6000 --render - >/dev/null`): CPU seconds, user and system.
 RENDER_CYCLE_CPU_TARGET = 1.0
+SYNTH_CYCLE_CPU_TARGET = 0.25
 # The paced demo, run headless: its share of one core.
 PACED_CPU_TARGET = 2.0
 # ... and enlarged 3 times (`--scale 3`), its picture converted for the paletted dummy window.
@@ -79,7 +80,7 @@ def load(path):
         # The anchors themselves are timed plainly; everything else reports its own median
         # time per call and the ratio to the anchor timed beside it.
         entry = {"ns": b.get("ns", b["cpu_time"]), "x": b.get("x_anchor", 1.0),
-                 "cpu": b.get("cycle_cpu_s")}
+                 "cpu": b.get("cycle_cpu_s"), "seconds": b.get("cycle_s")}
         # A fixed iteration count shows in the name; the tables name the benchmark only.
         name = re.sub(r"/iterations:\d+", "", b["run_name"].removesuffix("/manual_time"))
         runs.setdefault(name, {})[b.get("repetition_index", 0)] = entry
@@ -167,6 +168,25 @@ def render_section(runs):
         f" {'yes' if cpu < RENDER_CYCLE_CPU_TARGET else '**no**'} |",
         f"| colour conversion of a frame | {fmt(conversion)} x memcpy of a frame | <= 3.0 |"
         f" {met(conversion, 3.0)} |",
+    ]
+
+
+def music_section(runs):
+    k = "BM_synth_cycle"
+    if k not in runs:
+        return []
+    cpu = median_of(runs, k, "cpu")
+    seconds = median_of(runs, k, "seconds")
+    return [
+        "",
+        "## Music: one cycle synthesised",
+        "",
+        f"The soundtrack of one cycle ({seconds:.2f} s of sound) made by the synthesiser in one thread.",
+        "",
+        "| measure | value | target | met |",
+        "|---|---|---|---|",
+        f"| CPU time of the cycle | {cpu:.3f} s = {seconds / cpu:.0f} x real time |"
+        f" <= {SYNTH_CYCLE_CPU_TARGET} s | {'yes' if cpu <= SYNTH_CYCLE_CPU_TARGET else '**no**'} |",
     ]
 
 
@@ -342,6 +362,7 @@ def main():
             f" {met(ra, LARGE_TARGET if whole else None)} |"
         )
     lines += render_section(runs)
+    lines += music_section(runs)
     for paced in args.paced:
         if os.path.exists(paced):
             lines += paced_section(paced)

@@ -7,6 +7,7 @@
 
 #include "demo.h"
 #include "fps.h"
+#include "music.h"
 #include "stepclock.h"
 
 namespace
@@ -22,6 +23,11 @@ EM_JS(void, tell_step, (int frame, int tick, double ms, int scene, int overlay, 
     if (Module.onStep)
         Module.onStep({frame : !!frame, tick, ms, scene, overlay, background});
 });
+// Every step's sound goes to the page, which plays it when its music button is on.
+EM_JS(void, tell_sound, (const int16_t *samples, int count), {
+    if (Module.onSound)
+        Module.onSound(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+});
 EM_JS(void, tell_ended, (), {
     if (Module.onEnded)
         Module.onEnded();
@@ -36,12 +42,16 @@ void run_due_steps()
     const int32_t due = stepclock_due(&step_clock, emscripten_get_now());
     for (int32_t i = 0; i < due; ++i) {
         const double start = emscripten_get_now();
+        const DemoCycle before = cycle;
         const DemoStepKind kind = demo_cycle_step(&cycle);
         if (kind == DEMO_STEP_END) {
             emscripten_cancel_main_loop();
             tell_ended();
             return;
         }
+        int16_t samples[SYNTH_FRAME_SAMPLES];
+        if (music_samples(&before, kind, samples))
+            tell_sound(samples, SYNTH_FRAME_SAMPLES);
         tell_step(kind == DEMO_STEP_FRAME, fps_frames, emscripten_get_now() - start, cycle.scene,
                   overlay_flags, background_mode);
     }
@@ -64,8 +74,10 @@ EM_BOOL visibility_changed(int, const EmscriptenVisibilityChangeEvent *event, vo
 // Starts the demo from the start-up, as the page does at load and after the end.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelp_start(void)
 {
-    // A new run: options, capture and the frame count as at the first start.
+    // A new run: options, capture and the frame count as at the first start; the
+    // music starts afresh with it.
     demo_reset();
+    music_stop();
     demo_cycle_begin(&cycle);
     stepclock_restart(&step_clock);
     emscripten_set_main_loop(run_due_steps, 0, 0);
