@@ -33,6 +33,8 @@ VALGRIND_PACKAGES := valgrind
 TSAN_PACKAGES := libtsan2
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev libpixman-1-dev python3 ffmpeg
+# The library's reference in HTML, made from its headers.
+DOCS_PACKAGES := doxygen
 # Debian packages: dpkg-shlibdeps and dpkg-buildflags to make them, the rest to check them.
 DEB_PACKAGES := dpkg-dev
 DEB_TEST_PACKAGES := $(DEB_PACKAGES) lintian desktop-file-utils man-db file
@@ -48,7 +50,8 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev wine wine64 unzip
 WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) xvfb xdotool x11-utils openbox imagemagick sox
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FORMAT_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(RENDER_PACKAGES) \
                  $(CPU_PACKAGES) $(VALGRIND_PACKAGES) $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES) \
-                 $(ARM64_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(WINDOWS_TEST_PACKAGES)
+                 $(ARM64_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(DOCS_PACKAGES) \
+                 $(WINDOWS_TEST_PACKAGES)
 
 # Installs the packages of the list given that are missing.
 define need
@@ -68,9 +71,9 @@ endef
 SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
 .PHONY: build run check format test test-format test-unit test-cpus test-shared test-deb test-asan test-fuzz \
-        test-valgrind test-tsan test-arm64 test-web test-windows install uninstall deb arm64 web windows \
-        serve bench \
-        bench-web fuzz fuzz-build soak screenshots preview art art-sheet clean
+        test-valgrind test-tsan test-arm64 test-web test-windows install uninstall deb arm64 web \
+        windows serve bench \
+        bench-web fuzz fuzz-build soak screenshots preview art art-sheet docs test-docs clean
 
 # ---- The demo --------------------------------------------------------------------------
 
@@ -127,8 +130,8 @@ check: test-format
 	cd $(TESTBUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -L unit
 
 # Every step, in order; each is a target of its own below.
-TEST_STEPS := test-format test-unit test-cpus test-shared test-deb test-asan test-fuzz test-valgrind test-tsan \
-              test-arm64 test-web test-windows
+TEST_STEPS := test-format test-docs test-unit test-cpus test-shared test-deb test-asan test-fuzz \
+              test-valgrind test-tsan test-arm64 test-web test-windows
 test:
 	$(call need,$(TEST_PACKAGES))
 	@bash tools/run_steps.sh "$(MAKE)" $(TEST_STEPS)
@@ -195,7 +198,8 @@ test-valgrind:
 	    ../kelp6000_tests --gtest_filter="$$filter"
 
 # ThreadSanitizer over the tests where a second thread runs (label `threads`): the sound
-# output's audio callback shares the play queue with the caller.
+# output's audio callback shares the play queue with the caller, and the refusal reasons
+# are kept per thread.
 test-tsan:
 	$(call configure,$(TSANBUILD),Debug,-DKELP_TSAN=ON $(SANITIZER_FLAGS))
 	cmake --build $(TSANBUILD) -j $(JOBS) --target kelp6000_tsan_tests
@@ -363,6 +367,20 @@ bench:
 	    --before bench/before.json --paced $(BENCHBUILD)/paced.json --paced $(BENCHBUILD)/paced-scale3.json \
 	    --renders $(BENCHBUILD)/renders.json --renders-before bench/render_before.json
 	@cat docs/PERFORMANCE.md
+
+# ---- The reference -------------------------------------------------------------------
+
+# `make docs`: the library's reference as HTML in $(DOCSBUILD)/html, made by doxygen from
+# the comments in the public headers (docs/Doxyfile). A declaration without a comment,
+# or any other warning, fails it.
+DOCSBUILD := build-docs
+docs:
+	$(call need,$(DOCS_PACKAGES))
+	rm -rf $(DOCSBUILD)
+	doxygen docs/Doxyfile
+	@echo "The reference is in $(DOCSBUILD)/html/index.html"
+
+test-docs: docs
 
 # ---- Pictures --------------------------------------------------------------------------
 

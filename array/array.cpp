@@ -1,5 +1,7 @@
 #include "array.h"
 
+#include "reason.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,20 @@ namespace
 // or RefArray, whose fields differ only in the item type.
 template <typename Array> using Item = std::remove_pointer_t<decltype(Array::items)>;
 
+// The prefix of the operations on Array, which a reason names.
+template <typename Array>
+constexpr const char *family = std::is_same_v<Array, IntArray> ? "array" : "array_ref";
+
+// A reason for a refusal of an operation that takes an index or range into a.
+template <typename Array> void refuse_position(const Array *a, const char *verb, const char *what)
+{
+    if (!a)
+        reason_set("%s_%s: no list", family<Array>, verb);
+    else
+        reason_set("%s_%s: %s is outside the list of %d items", family<Array>, verb, what,
+                   a->count);
+}
+
 template <typename Array> Array *create()
 {
     auto *a = static_cast<Array *>(std::calloc(1, sizeof(Array)));
@@ -24,6 +40,7 @@ template <typename Array> Array *create()
     if (!a || !items) {
         std::free(a);
         std::free(items);
+        reason_set("%s_create: out of memory", family<Array>);
         array_error();
         return nullptr;
     }
@@ -35,6 +52,7 @@ template <typename Array> Array *create()
 template <typename Array> void destroy(Array **a)
 {
     if (!a || !*a) {
+        reason_set("%s_destroy: no list", family<Array>);
         array_error();
         return;
     }
@@ -46,11 +64,16 @@ template <typename Array> void destroy(Array **a)
     *a = nullptr;
 }
 
-template <typename Array> int32_t grow(Array *a)
+// verb: the operation that grows the list, for a reason.
+template <typename Array> int32_t grow(Array *a, const char *verb = "grow")
 {
     // A capacity that cannot double within 32 bits (or a record left without
     // slots) cannot grow.
     if (!a || !(a->capacity >= 1 && a->capacity <= INT32_MAX / 2)) {
+        if (!a)
+            reason_set("%s_%s: no list", family<Array>, verb);
+        else
+            reason_set("%s_%s: capacity %d cannot double", family<Array>, verb, a->capacity);
         array_error();
         return 0;
     }
@@ -58,6 +81,7 @@ template <typename Array> int32_t grow(Array *a)
     auto *items =
         static_cast<Item<Array> *>(std::calloc(static_cast<size_t>(capacity), sizeof(Item<Array>)));
     if (!items) {
+        reason_set("%s_%s: out of memory for %d items", family<Array>, verb, capacity);
         array_error();
         return 0;
     }
@@ -70,10 +94,10 @@ template <typename Array> int32_t grow(Array *a)
 }
 
 // Grows until n more items fit; a failed growth has already reported.
-template <typename Array> bool make_room(Array *a, int32_t n)
+template <typename Array> bool make_room(Array *a, int32_t n, const char *verb)
 {
     while (a->capacity < static_cast<int64_t>(a->count) + n)
-        if (!grow(a))
+        if (!grow(a, verb))
             return false;
     return true;
 }
@@ -81,10 +105,11 @@ template <typename Array> bool make_room(Array *a, int32_t n)
 template <typename Array> bool append(Array *a, Item<Array> value)
 {
     if (!a) {
+        reason_set("%s_append: no list", family<Array>);
         array_error();
         return false;
     }
-    if (!make_room(a, 1))
+    if (!make_room(a, 1, "append"))
         return false;
     a->items[a->count++] = value;
     return true;
@@ -93,6 +118,7 @@ template <typename Array> bool append(Array *a, Item<Array> value)
 template <typename Array> Item<Array> pop(Array *a)
 {
     if (!a || a->count <= 0) {
+        reason_set("%s_pop: %s", family<Array>, !a ? "no list" : "the list is empty");
         array_error();
         return Item<Array>();
     }
@@ -107,6 +133,7 @@ template <typename Array> bool valid_index(const Array *a, int32_t index)
 template <typename Array> Item<Array> get(const Array *a, int32_t index)
 {
     if (!valid_index(a, index)) {
+        refuse_position(a, "get", "index");
         array_error();
         return Item<Array>();
     }
@@ -116,6 +143,7 @@ template <typename Array> Item<Array> get(const Array *a, int32_t index)
 template <typename Array> void set(Array *a, Item<Array> value, int32_t index)
 {
     if (!valid_index(a, index)) {
+        refuse_position(a, "set", "index");
         array_error();
         return;
     }
@@ -125,10 +153,11 @@ template <typename Array> void set(Array *a, Item<Array> value, int32_t index)
 template <typename Array> void insert_at(Array *a, Item<Array> value, int32_t index)
 {
     if (!a || index < 0 || index > a->count) {
+        refuse_position(a, "insert", "index");
         array_error();
         return;
     }
-    if (!make_room(a, 1))
+    if (!make_room(a, 1, "insert"))
         return;
     std::memmove(a->items + index + 1, a->items + index,
                  static_cast<size_t>(a->count - index) * sizeof(Item<Array>));
@@ -139,6 +168,7 @@ template <typename Array> void insert_at(Array *a, Item<Array> value, int32_t in
 template <typename Array> void remove_at(Array *a, int32_t index)
 {
     if (!valid_index(a, index)) {
+        refuse_position(a, "remove", "index");
         array_error();
         return;
     }
@@ -152,6 +182,8 @@ template <typename Array> void remove_at(Array *a, int32_t index)
 template <typename Array, typename Value> int32_t find(const Array *a, Value value)
 {
     if (!a || value == Value()) {
+        reason_set("%s_find: %s", family<Array>,
+                   !a ? "no list" : "the zero item is never searched for");
         array_error();
         return -1;
     }
@@ -169,6 +201,7 @@ template <typename Array> bool valid_range(const Array *a, int32_t from, int32_t
 template <typename Array> Array *extract(const Array *a, int32_t from, int32_t to)
 {
     if (!valid_range(a, from, to)) {
+        refuse_position(a, "extract", "range");
         array_error();
         return nullptr;
     }
@@ -183,6 +216,10 @@ template <typename Array>
 void insert_range(const Array *src, Array *dst, int32_t from, int32_t to, int32_t at)
 {
     if (!valid_range(src, from, to) || !dst || at < 0 || at > dst->count) {
+        if (!valid_range(src, from, to))
+            refuse_position(src, "insert_range", "range");
+        else
+            refuse_position(dst, "insert_range", "position");
         array_error();
         return;
     }
@@ -197,7 +234,7 @@ void insert_range(const Array *src, Array *dst, int32_t from, int32_t to, int32_
         return;
     }
     int32_t n = to - from;
-    if (!make_room(dst, n))
+    if (!make_room(dst, n, "insert_range"))
         return;
     std::memmove(dst->items + at + n, dst->items + at,
                  static_cast<size_t>(dst->count - at) * sizeof(Item<Array>));
@@ -208,6 +245,7 @@ void insert_range(const Array *src, Array *dst, int32_t from, int32_t to, int32_
 template <typename Array> void remove_range(Array *a, int32_t from, int32_t to)
 {
     if (!valid_range(a, from, to)) {
+        refuse_position(a, "remove_range", "range");
         array_error();
         return;
     }
@@ -220,6 +258,7 @@ template <typename Array> void remove_range(Array *a, int32_t from, int32_t to)
 template <typename Array> Array *duplicate(const Array *a)
 {
     if (!a) {
+        reason_set("%s_duplicate: no list", family<Array>);
         array_error();
         return nullptr;
     }

@@ -1,4 +1,5 @@
 #include "array.h"
+#include "reason.h"
 
 #include <gtest/gtest.h>
 
@@ -275,7 +276,13 @@ TYPED_TEST(ArrayList, RefusalsReportOnceAndChangeNothing)
     for (const auto &[name, call] : refusals) {
         SCOPED_TRACE(name);
         array_verbose = 1;
+        reason_clear();
         EXPECT_EQ(this->printed(call), "ARRAY error\n");
+        // The reason names the operation, the case's first word.
+        const std::string verb = std::string(name).substr(0, std::string(name).find(' '));
+        const std::string reason = reason_get();
+        EXPECT_EQ(reason.rfind("array_", 0), 0u) << reason;
+        EXPECT_NE(reason.find("_" + verb + ": "), std::string::npos) << reason;
         array_verbose = 0;
         EXPECT_EQ(this->printed(call), "");
         EXPECT_EQ(this->items_of(a), this->items({1, 2, 3}));

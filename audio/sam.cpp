@@ -1,8 +1,10 @@
 #include "sam.h"
 
 #include "reader.h"
+#include "reason.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +18,24 @@ namespace
 [[maybe_unused]] const char *const sam_identity[] = {"CODE    ", "C++20   ", "OsvaldVT", "20101024",
                                                      "SAM     "};
 
-bool open_stream(SampleFile *f, const char *mode)
+// The name a reason gives the record's file.
+const char *file_name(const SampleFile *f)
+{
+    return f->path ? f->path : "the stream";
+}
+
+// op: the operation, for a reason.
+bool open_stream(SampleFile *f, const char *mode, const char *op)
 {
     if (f->stream)
         return true;
-    if (!f->path)
+    if (!f->path) {
+        reason_set("%s: no file name", op);
         return false;
+    }
     f->stream = std::fopen(f->path, mode);
+    if (!f->stream)
+        reason_set("%s: %s: %s", op, f->path, std::strerror(errno));
     return f->stream != nullptr;
 }
 
@@ -36,20 +49,24 @@ void close_stream(SampleFile *f)
 // Takes the whole file into memory, from the stream supplied or else from the
 // file at path, and closes the stream. A parser can then look ahead and try
 // another layout without touching the stream.
-bool take_file(SampleFile *f, FileBytes &file)
+bool take_file(SampleFile *f, FileBytes &file, const char *op)
 {
     bool ok = f->stream ? reader_load_stream(f->stream, file) : reader_load_path(f->path, file);
+    if (!ok)
+        reason_prefix("%s: %s", op, file_name(f));
     close_stream(f);
     return ok;
 }
 
 // A write counts only if every byte reached the file.
-int32_t finish_write(SampleFile *f)
+int32_t finish_write(SampleFile *f, const char *op)
 {
     bool ok = !std::ferror(f->stream);
     if (std::fclose(f->stream) != 0)
         ok = false;
     f->stream = nullptr;
+    if (!ok)
+        reason_set("%s: %s: the write failed", op, file_name(f));
     return ok ? 1 : 0;
 }
 
@@ -373,11 +390,17 @@ class ByteWriter
     size_t used_ = 0;
 };
 
-// A writer without values refuses; a stream opened for it is closed, empty.
-bool writable(SampleFile *f)
+// A writer without values (or without a record) refuses; a stream opened for it is
+// closed, empty.
+bool writable(SampleFile *f, const char *op)
 {
+    if (!f) {
+        reason_set("%s: no record", op);
+        return false;
+    }
     if (has_values(f->sample))
         return true;
+    reason_set("%s: no values to write", op);
     close_stream(f);
     return false;
 }
@@ -472,8 +495,10 @@ int32_t probe_wav(const uint8_t *head, int32_t size)
 // data receives the data chunk's bytes, cut at the end of the file.
 bool walk_wav_chunks(Reader in, WavFormat &format, Reader &data)
 {
-    if (!is_riff_wave(in.at, in.left))
+    if (!is_riff_wave(in.at, in.left)) {
+        reason_set("not a RIFF/WAVE file");
         return false;
+    }
     skip(in, 12); // the RIFF size is ignored: streaming writers cannot fill it in
     bool have_format = false;
     for (int chunk = 0; chunk < wav_max_chunks && in.left >= 8; ++chunk) {
@@ -486,14 +511,20 @@ bool walk_wav_chunks(Reader in, WavFormat &format, Reader &data)
             data = {in.at, size < in.left ? size : in.left};
             format.data_size = static_cast<uint32_t>(size);
             format.data_found = static_cast<uint32_t>(data.left);
+            if (!have_format)
+                reason_set("no format chunk before the data");
             return have_format;
         }
-        if (size > in.left)
+        if (size > in.left) {
+            reason_set("a chunk of %zu bytes runs past the end", size);
             return false;
+        }
         // The fourth letter of "fmt " is not compared, as no writer varies it.
         if (letters_match(id, "fmt", 3) && !have_format) {
-            if (!read_format_chunk(in.at, size, format))
+            if (!read_format_chunk(in.at, size, format)) {
+                reason_set("a format chunk of %zu bytes is too short", size);
                 return false;
+            }
             have_format = true;
         }
         // A chunk of odd size is followed by a pad byte, which the last one may lack.
@@ -501,6 +532,7 @@ bool walk_wav_chunks(Reader in, WavFormat &format, Reader &data)
         if (size & 1)
             skip(in, 1);
     }
+    reason_set("no data chunk");
     return false;
 }
 
@@ -539,6 +571,9 @@ const int32_t sam_kind_count = std::size(sam_kinds);
 
 const SamKind *sam_kind_named(const char *name)
 {
+    // A record with a stream and no name has no ending to choose by.
+    if (!name)
+        return nullptr;
     for (const SamKind &kind : sam_kinds)
         for (const char *ending : kind.endings)
             if (ending && sam_ends_with(name, ending))
@@ -558,8 +593,10 @@ const SamKind *sam_kind_marked(const char *path)
 
 const SamKind *sam_load_kind(SampleFile *f)
 {
-    if (!f)
+    if (!f) {
+        reason_set("sam_load: no record");
         return nullptr;
+    }
     // The mark in the first bytes goes before the name: the SAM header scan
     // takes any bytes that hold its six items, as a WAV file's data may. A
     // supplied stream is left whole for the first reader.
@@ -567,12 +604,19 @@ const SamKind *sam_load_kind(SampleFile *f)
     const SamKind *order[2 + std::size(sam_kinds)] = {marked, sam_kind_named(f->path)};
     for (size_t i = 0; i < std::size(sam_kinds); ++i)
         order[2 + i] = &sam_kinds[i];
+    // The first reader's refusal, of the kind most likely meant, says the most.
+    char first[REASON_MAX_LENGTH] = "";
     for (size_t i = 0; i < std::size(order); ++i) {
         const SamKind *kind = order[i];
         const bool earlier = std::find(order, order + i, kind) != order + i;
-        if (kind && kind->read && !earlier && kind->read(f))
+        if (!kind || !kind->read || earlier)
+            continue;
+        if (kind->read(f))
             return kind;
+        if (!first[0])
+            std::snprintf(first, sizeof first, "%s", reason_get());
     }
+    reason_set("sam_load: no kind reads %s; %s", file_name(f), first);
     return nullptr;
 }
 
@@ -580,13 +624,18 @@ void sam_init(void) {}
 
 SampleFile *sam_create(void)
 {
-    return static_cast<SampleFile *>(std::calloc(1, sizeof(SampleFile)));
+    auto *f = static_cast<SampleFile *>(std::calloc(1, sizeof(SampleFile)));
+    if (!f)
+        reason_set("sam_create: out of memory");
+    return f;
 }
 
 void sam_destroy(SampleFile **f)
 {
-    if (!f || !*f)
+    if (!f || !*f) {
+        reason_set("sam_destroy: no record");
         return;
+    }
     close_stream(*f);
     std::free((*f)->path);
     sample_destroy(&(*f)->sample);
@@ -596,9 +645,11 @@ void sam_destroy(SampleFile **f)
 
 int32_t sam_save(SampleFile *f)
 {
-    if (!f)
+    if (!f) {
+        reason_set("sam_save: no record");
         return 0;
-    if (!open_stream(f, "wb"))
+    }
+    if (!open_stream(f, "wb", "sam_save"))
         return 0;
     const SamKind *kind = sam_kind_named(f->path);
     return kind && kind->write ? kind->write(f) : sam_write(f);
@@ -611,7 +662,7 @@ int32_t sam_load(SampleFile *f)
 
 int32_t sam_write(SampleFile *f)
 {
-    if (!f || !writable(f) || !open_stream(f, "wb"))
+    if (!writable(f, "sam_write") || !open_stream(f, "wb", "sam_write"))
         return 0;
     const Sample *s = f->sample;
     bool binary = f->encoding == 'b' || f->encoding == 'B';
@@ -637,14 +688,16 @@ int32_t sam_write(SampleFile *f)
     }
     out.flush();
     // An unknown encoding leaves the header unfinished and the stream open.
-    if (!binary && !decimal)
+    if (!binary && !decimal) {
+        reason_set("sam_write: encoding %d is not b or a", f->encoding);
         return 0;
-    return finish_write(f);
+    }
+    return finish_write(f, "sam_write");
 }
 
 int32_t sam_write_short(SampleFile *f)
 {
-    if (!f || !writable(f) || !open_stream(f, "wb"))
+    if (!writable(f, "sam_write_short") || !open_stream(f, "wb", "sam_write_short"))
         return 0;
     const Sample *s = f->sample;
     int32_t min = sample_min(s);
@@ -660,7 +713,7 @@ int32_t sam_write_short(SampleFile *f)
     for (int32_t i = 0; i < s->length; ++i)
         out.put_be(static_cast<uint32_t>(s->values[i]), width / 8);
     out.flush();
-    return finish_write(f);
+    return finish_write(f, "sam_write_short");
 }
 
 int32_t sam_write_wav(SampleFile *f)
@@ -670,7 +723,7 @@ int32_t sam_write_wav(SampleFile *f)
 
 int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
 {
-    if (!f || !writable(f))
+    if (!writable(f, "sam_write_wav"))
         return 0;
     const Sample *s = f->sample;
     const int32_t channels = f->channels > 0 ? f->channels : 1;
@@ -687,10 +740,17 @@ int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
     // takes the sizes as signed 32-bit numbers).
     if (rate < 1 || channels > UINT16_MAX || s->length % channels != 0 ||
         data_size > INT32_MAX - (header_size - 8) || rate * block_align > UINT32_MAX) {
+        if (rate < 1 || channels > UINT16_MAX)
+            reason_set("sam_write_wav: rate %d or %d channels out of range", rate, channels);
+        else if (s->length % channels != 0)
+            reason_set("sam_write_wav: %d values do not fill frames of %d channels", s->length,
+                       channels);
+        else
+            reason_set("sam_write_wav: the sizes do not fit a WAV header");
         close_stream(f);
         return 0;
     }
-    if (!open_stream(f, "wb"))
+    if (!open_stream(f, "wb", "sam_write_wav"))
         return 0;
     ByteWriter out(f->stream);
     out.put_text("RIFF");
@@ -717,15 +777,17 @@ int32_t sam_write_wav_rate(SampleFile *f, int32_t rate)
     for (int32_t i = 0; i < s->length; ++i)
         out.put_le(static_cast<uint32_t>(s->values[i]), width / 8);
     out.flush();
-    return finish_write(f);
+    return finish_write(f, "sam_write_wav");
 }
 
 int32_t sam_read(SampleFile *f)
 {
-    if (!f)
+    if (!f) {
+        reason_set("sam_read: no record");
         return 0;
+    }
     FileBytes file;
-    if (!take_file(f, file))
+    if (!take_file(f, file, "sam_read"))
         return 0;
     const Reader in = file.reader();
     // The two writers' own layouts first, then any header the general scan accepts.
@@ -734,8 +796,10 @@ int32_t sam_read(SampleFile *f)
         s = read_short_form(in, f);
     if (!s)
         s = read_scanned_form(in, f);
-    if (!s)
+    if (!s) {
+        reason_set("sam_read: %s: no SAM header this module reads", file_name(f));
         return 0;
+    }
     install(f, s);
     f->rate = 0;
     f->channel_mask = 0;
@@ -752,18 +816,27 @@ int32_t sam_read_wav_chunks(SampleFile *f, WavFormat *format)
     WavFormat found{};
     if (format)
         *format = found;
-    if (!f)
+    if (!f) {
+        reason_set("sam_read_wav: no record");
         return 0;
+    }
     FileBytes file;
-    if (!take_file(f, file))
+    if (!take_file(f, file, "sam_read_wav"))
         return 0;
     Reader data{};
     const bool walked = walk_wav_chunks(file.reader(), found, data);
     if (format)
         *format = found;
-    if (!walked || found.code != 1 || !wav_width_decoded(found.bits) || found.channels < 1 ||
-        found.rate < 1)
+    if (!walked) {
+        reason_prefix("sam_read_wav: %s", file_name(f));
         return 0;
+    }
+    if (found.code != 1 || !wav_width_decoded(found.bits) || found.channels < 1 || found.rate < 1) {
+        reason_set("sam_read_wav: %s: format %d, %d bits, %d channels at %d Hz is not integer "
+                   "PCM of 8, 16, 24 or 32 bits this module decodes",
+                   file_name(f), found.code, found.bits, found.channels, found.rate);
+        return 0;
+    }
     // Whole frames only, so that the channels stay in step.
     const auto frame = static_cast<size_t>(found.channels) * static_cast<size_t>(found.bits / 8);
     Sample *s = decode_wav_values(data.at, data.left / frame * found.channels, found.bits);
@@ -775,15 +848,18 @@ int32_t sam_read_wav_chunks(SampleFile *f, WavFormat *format)
 
 int32_t sam_read_raw(SampleFile *f)
 {
-    if (!f)
+    if (!f) {
+        reason_set("sam_read_raw: no record");
         return 0;
+    }
     int bits = f->bits;
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+        reason_set("sam_read_raw: bits %d are not 8, 16, 24 or 32", bits);
         close_stream(f);
         return 0;
     }
     FileBytes file;
-    if (!take_file(f, file))
+    if (!take_file(f, file, "sam_read_raw"))
         return 0;
     int bytes = bits / 8;
     size_t n = file.size / static_cast<size_t>(bytes);
@@ -804,15 +880,21 @@ int32_t sam_read_raw(SampleFile *f)
 
 int32_t sam_length(const char *text)
 {
-    if (!text)
+    if (!text) {
+        reason_set("sam_length: no text");
         return -1;
+    }
     size_t n = std::strlen(text);
     return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
 int32_t sam_match_at(const char *text, const char *pattern, int32_t offset)
 {
-    if (!text || !pattern || offset < 0)
+    if (!text || !pattern) {
+        reason_set("sam_match_at: no %s", !text ? "text" : "pattern");
+        return 0;
+    }
+    if (offset < 0)
         return 0;
     int64_t n = sam_length(pattern);
     if (offset + n > sam_length(text))
@@ -825,8 +907,10 @@ int32_t sam_match_at(const char *text, const char *pattern, int32_t offset)
 
 int32_t sam_ends_with(const char *text, const char *suffix)
 {
-    if (!text || !suffix)
+    if (!text || !suffix) {
+        reason_set("sam_ends_with: no %s", !text ? "text" : "suffix");
         return 0;
+    }
     return sam_match_at(text, suffix, sam_length(text) - sam_length(suffix));
 }
 
@@ -856,6 +940,10 @@ int32_t sam_bits_needed(int32_t value)
 
 void sam_assign(int32_t *slot, int32_t value)
 {
-    if (slot && value)
+    if (!slot) {
+        reason_set("sam_assign: no slot");
+        return;
+    }
+    if (value)
         *slot = value;
 }

@@ -1,3 +1,4 @@
+#include "reason.h"
 #include "sam.h"
 
 #include <gtest/gtest.h>
@@ -842,18 +843,19 @@ TEST(SamReadWav, RefusesWhatItCannotDecode)
     struct Case {
         const char *name;
         std::string bytes;
+        const char *why; // the reason, after the operation and the file's name
     };
     const Case cases[] = {
-        {"float", wav_header(3, 1, 32, 4) + "abcd"},
-        {"12-bit", wav_header(1, 1, 12, 2) + "ab"},
-        {"4-bit", wav_header(1, 1, 4, 1) + "a"},
-        {"0-bit", wav_header(1, 1, 0, 1) + "a"},
-        {"negative width", wav_header(1, 1, -16, 2) + "ab"},
-        {"chunk before data", list_first + "ab"},
-        {"43 bytes", wav_header(1, 1, 8, 0).substr(0, 43)},
-        {"no size", wav_header(1, 1, 8, 0).substr(0, 40)},
-        {"not RIFF", "RIFX" + wav_header(1, 1, 8, 1).substr(4) + "a"},
-        {"empty", ""},
+        {"float", wav_header(3, 1, 32, 4) + "abcd", "format 3, 32 bits, 1 channels at 44100 Hz"},
+        {"12-bit", wav_header(1, 1, 12, 2) + "ab", "format 1, 12 bits"},
+        {"4-bit", wav_header(1, 1, 4, 1) + "a", "format 1, 4 bits"},
+        {"0-bit", wav_header(1, 1, 0, 1) + "a", "format 1, 0 bits"},
+        {"negative width", wav_header(1, 1, -16, 2) + "ab", "format 1, 65520 bits"},
+        {"chunk before data", list_first + "ab", "no data chunk"},
+        {"43 bytes", wav_header(1, 1, 8, 0).substr(0, 43), "no data chunk"},
+        {"no size", wav_header(1, 1, 8, 0).substr(0, 40), "no data chunk"},
+        {"not RIFF", "RIFX" + wav_header(1, 1, 8, 1).substr(4) + "a", "not a RIFF/WAVE file"},
+        {"empty", "", "not a RIFF/WAVE file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -861,10 +863,41 @@ TEST(SamReadWav, RefusesWhatItCannotDecode)
         write_bytes(path, c.bytes);
         SampleFile *f = file_named(path);
         EXPECT_EQ(sam_read_wav(f), 0);
+        EXPECT_EQ(std::string(reason_get()).rfind("sam_read_wav: " + path + ": " + c.why, 0), 0u)
+            << reason_get();
         EXPECT_EQ(f->sample, nullptr);
         EXPECT_EQ(f->stream, nullptr);
         sam_destroy(&f);
     }
+}
+
+TEST(SamReasons, EachRefusalNamesTheOperationTheFileAndTheCause)
+{
+    const std::string missing = scratch(".sam");
+    std::remove(missing.c_str());
+    SampleFile *f = file_named(missing);
+    EXPECT_EQ(sam_read(f), 0);
+    EXPECT_EQ(reason_get(), "sam_read: " + missing + ": No such file or directory");
+    EXPECT_EQ(sam_load(f), 0);
+    EXPECT_EQ(std::string(reason_get()), "sam_load: no kind reads " + missing + "; sam_read: " +
+                                             missing + ": No such file or directory");
+    EXPECT_EQ(sam_write(f), 0);
+    EXPECT_STREQ(reason_get(), "sam_write: no values to write");
+    f->bits = 12;
+    EXPECT_EQ(sam_read_raw(f), 0);
+    EXPECT_STREQ(reason_get(), "sam_read_raw: bits 12 are not 8, 16, 24 or 32");
+    f->sample = sample_of({1, 2, 3});
+    f->channels = 2;
+    EXPECT_EQ(sam_write_wav(f), 0);
+    EXPECT_STREQ(reason_get(), "sam_write_wav: 3 values do not fill frames of 2 channels");
+    write_bytes(missing, "not a sample file");
+    f->bits = 0;
+    EXPECT_EQ(sam_read(f), 0);
+    EXPECT_EQ(reason_get(), "sam_read: " + missing + ": no SAM header this module reads");
+    std::remove(missing.c_str());
+    sam_destroy(&f);
+    EXPECT_EQ(sam_save(nullptr), 0);
+    EXPECT_STREQ(reason_get(), "sam_save: no record");
 }
 
 // A RIFF/WAVE file made of the chunks given (each an id and a body).

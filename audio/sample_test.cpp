@@ -1,3 +1,4 @@
+#include "reason.h"
 #include "sample.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -133,6 +136,37 @@ TEST(SampleBuffer, ReserveAndSetLength)
     EXPECT_EQ(empty.length, 0);
     EXPECT_EQ(sample_duplicate(&empty), nullptr);
     EXPECT_EQ(sample_to_text(&empty), nullptr);
+}
+
+// The module refuses silently, but every refusal says which operation and why.
+TEST(SampleBuffer, RefusalsRecordTheirReason)
+{
+    Sample *s = sample_create();
+    sample_set_length(s, 3);
+    Sample bare{2, 2, nullptr};
+    const std::pair<std::function<void()>, const char *> cases[] = {
+        {[&] { EXPECT_EQ(sample_get(s, 3), 0); }, "sample_get: the index is outside the sample"},
+        {[&] { sample_set(&bare, 1, 0); }, "sample_set: the sample has no buffer"},
+        {[&] { sample_insert(nullptr, 1, 0); }, "sample_insert: no sample"},
+        {[&] { sample_set_length(s, -1); }, "sample_set_length: a negative length"},
+        {[&] { sample_insert_sample(s, s, 0); }, "sample_insert_sample: a sample into itself"},
+        {[&] { sample_shift_left(s, 33); }, "sample_shift_left: a count above 32"},
+        {[&] { EXPECT_EQ(sample_from_text("SAMPLE{3 1 2"), nullptr); },
+         "sample_from_text: the text ends after 2 of 3 values"},
+        {[&] { EXPECT_EQ(sample_from_text("SAMPLE 3 1 2 3"), nullptr); },
+         "sample_from_text: no \"SAMPLE{\""},
+        {[&] { EXPECT_EQ(sample_read_pcm(stdin, 12, 'l', 's'), nullptr); },
+         "sample_read_pcm: bits are not 8 or 16"},
+    };
+    for (const auto &[call, reason] : cases) {
+        SCOPED_TRACE(reason);
+        reason_clear();
+        call();
+        EXPECT_STREQ(reason_get(), reason);
+    }
+    EXPECT_EQ(sample_get(s, 2), 0); // the sample itself is untouched
+    EXPECT_EQ(s->length, 3);
+    sample_destroy(&s);
 }
 
 TEST(SampleBuffer, DestroyClearsTheCallersPointer)

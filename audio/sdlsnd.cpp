@@ -1,5 +1,7 @@
 #include "sdlsnd.h"
 
+#include "reason.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -34,11 +36,13 @@ void play_buffer(void *userdata, Uint8 *stream, int len)
     sdlsnd_callback(out, stream, len);
 }
 
-// Opens the device on an SDL whose audio is initialised, with buffers of `samples`.
-SoundOutput *open_device(int32_t samples)
+// Opens the device on an SDL whose audio is initialised, with buffers of `samples`;
+// a refusal's reason names `operation`.
+SoundOutput *open_device(const char *operation, int32_t samples)
 {
     auto *out = static_cast<SoundOutput *>(std::calloc(1, sizeof(SoundOutput)));
     if (!out) {
+        reason_set("%s: out of memory", operation);
         sdlsnd_error();
         return nullptr;
     }
@@ -69,6 +73,7 @@ SoundOutput *open_device(int32_t samples)
         if (out->queue)
             array_ref_destroy(&out->queue);
         std::free(out);
+        reason_set("%s: %s", operation, SDL_GetError());
         sdlsnd_error();
         return nullptr;
     }
@@ -87,30 +92,35 @@ void sdlsnd_error(void)
 SoundOutput *sdlsnd_open(void)
 {
     if (SDL_Init(0xFFFF) != 0) {
+        reason_set("sdlsnd_open: %s", SDL_GetError());
         sdlsnd_error();
         return nullptr;
     }
-    return open_device(4096);
+    return open_device("sdlsnd_open", 4096);
 }
 
 SoundOutput *sdlsnd_open_buffer(int32_t samples)
 {
     if (samples < 256 || samples > 8192 || (samples & (samples - 1)) != 0) {
+        reason_set("sdlsnd_open_buffer: %d values a buffer is not a power of two from 256 to 8192",
+                   samples);
         sdlsnd_error();
         return nullptr;
     }
     // Audio alone: with every subsystem (joystick and CD-ROM too) a window demo took
     // about 2% of a core more, measured.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reason_set("sdlsnd_open_buffer: %s", SDL_GetError());
         sdlsnd_error();
         return nullptr;
     }
-    return open_device(samples);
+    return open_device("sdlsnd_open_buffer", samples);
 }
 
 void sdlsnd_enqueue(SoundOutput *out, Sample *sample)
 {
     if (!out || !sample) {
+        reason_set("sdlsnd_enqueue: %s", !out ? "no sound output" : "no sample");
         sdlsnd_error();
         return;
     }
@@ -125,6 +135,10 @@ void sdlsnd_enqueue(SoundOutput *out, Sample *sample)
 void sdlsnd_callback(SoundOutput *out, uint8_t *buffer, int32_t length)
 {
     if (!out || !buffer || length <= 0 || !out->queue || out->queue->count == 0) {
+        reason_set("sdlsnd_callback: %s", !out || !out->queue ? "no sound output"
+                                          : !buffer           ? "no buffer"
+                                          : length <= 0       ? "no length"
+                                                              : "nothing queued");
         sdlsnd_error();
         return;
     }
@@ -154,6 +168,7 @@ void sdlsnd_callback(SoundOutput *out, uint8_t *buffer, int32_t length)
 int32_t sdlsnd_drain(SoundOutput *out, uint32_t ms)
 {
     if (!out || !drained) {
+        reason_set("sdlsnd_drain: %s", !out ? "no sound output" : "the device is not open");
         sdlsnd_error();
         return 0;
     }
@@ -170,6 +185,7 @@ int32_t sdlsnd_drain(SoundOutput *out, uint32_t ms)
 void sdlsnd_close(SoundOutput **out)
 {
     if (!out || !*out) {
+        reason_set("sdlsnd_close: no sound output");
         sdlsnd_error();
         return;
     }

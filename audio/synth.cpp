@@ -5,17 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "reason.h"
+
 uint8_t synth_verbose = 0;
 
 namespace
 {
 
-std::string reason;
-
-// Refuses: keeps why, and prints the module's line when asked to.
+// Refuses: records why, and prints the module's line when asked to.
 void refuse(const std::string &why)
 {
-    reason = why;
+    reason_set("%s", why.c_str());
     synth_error();
 }
 
@@ -541,11 +541,6 @@ void synth_error(void)
 {
     if (synth_verbose)
         std::puts("SYNTH error");
-}
-
-const char *synth_reason(void)
-{
-    return reason.c_str();
 }
 
 Synth *synth_create(const Score *score, const int32_t *scene_frames, int32_t scene_count,

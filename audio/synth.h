@@ -7,7 +7,8 @@
 extern "C" {
 #endif
 
-/* A small synthesiser and sequencer that plays a Score (score.h) in step with
+/** @file synth.h
+ * A small synthesiser and sequencer that plays a Score (score.h) in step with
  * the demo's pictures: signed 16-bit mono at 44100 Hz, exactly
  * SYNTH_FRAME_SAMPLES samples a picture. Only integer arithmetic makes the
  * samples, so every CPU and the browser give the same ones.
@@ -18,22 +19,23 @@ extern "C" {
  * picture depend only on the scene, the frame within it and the fade step,
  * never on a running clock: a skipped scene or a quit is followed for free. */
 
+/** Samples a second. */
 #define SYNTH_RATE 44100
+/** Samples of one picture: a 50th of a second. */
 #define SYNTH_FRAME_SAMPLES 882
+/** Most scenes a synthesiser follows. */
 #define SYNTH_MAX_SCENES 16
 
-typedef struct Synth Synth; /* the parsed score, its timeline and the voices */
+typedef struct Synth Synth; /**< the parsed score, its timeline and the voices */
 
-/* Set to 1 to have refused calls print "SYNTH error". */
+/** Set to 1 to have refused calls print "SYNTH error". */
 extern uint8_t synth_verbose;
 
+/** Prints "SYNTH error" when synth_verbose is set; every refused call calls it once
+ * and records its reason (reason.h). */
 void synth_error(void);
-/* Why the last refused call refused, e.g. "synth_create: section theme bar 2
- * voice 1 row 5: "H-4" is not a note, chord, instrument name, ... or ===";
- * "" before any refusal. */
-const char *synth_reason(void);
 
-/* Prepares score for a demo whose scenes last scene_frames[0 .. scene_count-1]
+/** Prepares score for a demo whose scenes last scene_frames[0 .. scene_count-1]
  * frames, each opened by fade_frames fade steps (the scene's music is the
  * score's section of the same index, modulo the section count). Null when an
  * argument is out of range (1..SYNTH_MAX_SCENES scenes of 1..1000000 frames,
@@ -41,12 +43,13 @@ const char *synth_reason(void);
  * instrument, or memory runs out. The score must outlive the record. */
 Synth *synth_create(const Score *score, const int32_t *scene_frames, int32_t scene_count,
                     int32_t fade_frames);
+/** Frees *synth and sets it to null; nothing for null. */
 void synth_destroy(Synth **synth);
 
-/* The pictures of one cycle: every scene with its fade; 0 for null. */
+/** The pictures of one cycle: every scene with its fade; 0 for null. */
 int64_t synth_cycle_frames(const Synth *synth);
 
-/* Writes the SYNTH_FRAME_SAMPLES samples of one picture into out: frame
+/** Writes the SYNTH_FRAME_SAMPLES samples of one picture into out: frame
  * `frame` (from 0) of scene `scene`'s music, at full level when fade_step is
  * negative, else as fade step fade_step (0 .. fade_frames-1), where the level
  * falls evenly from (fade_frames - fade_step) / fade_frames to one step less.
@@ -58,7 +61,7 @@ int64_t synth_cycle_frames(const Synth *synth);
 int32_t synth_render_picture(Synth *synth, int32_t scene, int32_t frame, int32_t fade_step,
                              int16_t *out);
 
-/* Writes the samples of fade step fade_step after the last picture rendered:
+/** Writes the samples of fade step fade_step after the last picture rendered:
  * that scene's music carries on from the next frame, fading (as
  * synth_render_picture with that scene, frame and step). Silence when the
  * last picture was silent or none has been rendered yet: the fade before the
@@ -67,7 +70,7 @@ int32_t synth_render_picture(Synth *synth, int32_t scene, int32_t frame, int32_t
  * refusal (null synth or out, fade_step out of range). */
 int32_t synth_render_fade(Synth *synth, int32_t fade_step, int16_t *out);
 
-/* The samples of pictures first .. first+count-1 of the demo running from its
+/** The samples of pictures first .. first+count-1 of the demo running from its
  * start with no key pressed: picture 0 is the first fade step before the first
  * scene (silent), and each later fade fades the scene before it. out holds
  * count * SYNTH_FRAME_SAMPLES samples. Returns 1, or 0 on refusal (null synth

@@ -1,5 +1,7 @@
 #include "synth.h"
 
+#include "reason.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,13 +96,12 @@ TEST(SynthCreate, RefusesBadArgumentsAndBadPatternsWithAReason)
         OneBar fixture(c.pattern);
         Synth *synth = synth_create(&fixture.score, c.scenes, c.scene_count, c.fade);
         EXPECT_EQ(synth, nullptr);
-        EXPECT_NE(std::string(synth_reason()).find(c.reason_part), std::string::npos)
-            << synth_reason();
+        EXPECT_NE(std::string(reason_get()).find(c.reason_part), std::string::npos) << reason_get();
         synth_destroy(&synth);
     }
     OneBar missing_instrument(good, 7);
     EXPECT_EQ(synth_create(&missing_instrument.score, one_scene, 1, 32), nullptr);
-    EXPECT_NE(std::string(synth_reason()).find("no instrument 7"), std::string::npos);
+    EXPECT_NE(std::string(reason_get()).find("no instrument 7"), std::string::npos);
     EXPECT_EQ(synth_create(nullptr, one_scene, 1, 32), nullptr);
 }
 
@@ -130,7 +131,7 @@ TEST(SynthVoice, HeldNotesSoundAtTheirEqualTemperedFrequency)
                                                           "... ... ... ... ... ...";
         OneBar fixture(pattern.c_str());
         Synth *synth = synth_create(&fixture.score, one_scene, 1, 32);
-        ASSERT_NE(synth, nullptr) << synth_reason();
+        ASSERT_NE(synth, nullptr) << reason_get();
         // A bar lasts 96 pictures; the first one holds the note's start.
         const Samples second = render_pictures(synth, 0, 1, 50);
         EXPECT_NEAR(rising_zero_crossings(second), c.hertz, 1);
@@ -161,7 +162,7 @@ TEST(SynthTimeline, AnyRangeInAnyOrderGivesTheSameSamples)
 {
     const int32_t scenes[] = {300, 200};
     Synth *synth = synth_create(&score_kelp6000, scenes, 2, 32);
-    ASSERT_NE(synth, nullptr) << synth_reason();
+    ASSERT_NE(synth, nullptr) << reason_get();
     const int64_t cycle = synth_cycle_frames(synth);
     ASSERT_EQ(cycle, 300 + 200 + 2 * 32);
     // Two cycles in one go.

@@ -6,7 +6,10 @@
 // So every operation is timed call by call, and between its calls its anchor (memset or
 // memcpy of one image of the same size) is timed too; the ratio of the two medians, reported
 // as the counter x_anchor, compares them on the machine as it was at that moment.
+#include "demo.h"
 #include "kelp6000.h"
+#include "render.h"
+#include "y4m.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -610,7 +613,7 @@ void BM_synth_cycle(benchmark::State &state)
 {
     Synth *synth = music_create_synth();
     if (!synth) {
-        state.SkipWithError(synth_reason());
+        state.SkipWithError(reason_get());
         return;
     }
     const auto frames = static_cast<int32_t>(synth_cycle_frames(synth));

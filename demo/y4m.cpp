@@ -1,5 +1,7 @@
 #include "y4m.h"
 
+#include "reason.h"
+
 #include <cstdio>
 
 #include "pixel_loops.h"
@@ -19,13 +21,19 @@ inline uint16_t times(uint16_t channel, uint16_t coefficient)
 
 size_t y4m_header(char *out, size_t size, int32_t width, int32_t height, int32_t fps)
 {
-    if (width <= 0 || height <= 0 || fps <= 0)
+    if (width <= 0 || height <= 0 || fps <= 0) {
+        reason_set("y4m_header: size %dx%d or rate %d is not positive", width, height, fps);
         return 0;
+    }
     // XCOLORRANGE=FULL says the planes use all 256 levels; without it readers take
     // the narrower studio range and would stretch the colours.
     const int n = std::snprintf(
         out, size, "YUV4MPEG2 W%d H%d F%d:1 Ip A1:1 C444 XCOLORRANGE=FULL\n", width, height, fps);
-    return n > 0 && static_cast<size_t>(n) < size ? static_cast<size_t>(n) : 0;
+    if (n <= 0 || static_cast<size_t>(n) >= size) {
+        reason_set("y4m_header: %zu bytes are too few for the header", size);
+        return 0;
+    }
+    return static_cast<size_t>(n);
 }
 
 namespace

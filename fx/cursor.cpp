@@ -1,5 +1,7 @@
 #include "cursor.h"
 
+#include "reason.h"
+
 #include <cstdlib>
 
 namespace
@@ -32,8 +34,10 @@ int32_t wrap_into_period(int32_t value, int32_t period)
 Cursor *cursor_create(void)
 {
     auto *cursor = static_cast<Cursor *>(std::calloc(1, sizeof(Cursor)));
-    if (!cursor)
+    if (!cursor) {
+        reason_set("cursor_create: out of memory");
         return nullptr;
+    }
     cursor->period = 1024;
     cursor->phase_step = 1;
     cursor->step = 2;
@@ -44,15 +48,21 @@ void cursor_init(void) {}
 
 void cursor_update(Cursor *cursor)
 {
-    if (!cursor || cursor->period == 0)
+    if (!cursor) {
+        reason_set("cursor_update: no cursor");
+        return;
+    }
+    if (cursor->period == 0)
         return;
     cursor->index = wrap_into_period(wrapping_add(cursor->phase, cursor->offset), cursor->period);
 }
 
 int32_t cursor_seek(Cursor *cursor, int32_t offset)
 {
-    if (!cursor)
+    if (!cursor) {
+        reason_set("cursor_seek: no cursor");
         return offset;
+    }
     cursor->offset = offset;
     cursor_update(cursor);
     return cursor->index;
@@ -60,8 +70,10 @@ int32_t cursor_seek(Cursor *cursor, int32_t offset)
 
 int32_t cursor_step(Cursor *cursor)
 {
-    if (!cursor)
+    if (!cursor) {
+        reason_set("cursor_step: no cursor");
         return 0;
+    }
     cursor->offset = wrapping_add(cursor->offset, cursor->step);
     cursor_update(cursor);
     return cursor->index;
@@ -69,7 +81,11 @@ int32_t cursor_step(Cursor *cursor)
 
 int32_t cursor_set_phase(Cursor *cursor, int32_t phase)
 {
-    if (!cursor || cursor->period == 0)
+    if (!cursor) {
+        reason_set("cursor_set_phase: no cursor");
+        return phase;
+    }
+    if (cursor->period == 0)
         return phase;
     cursor->phase = wrap_into_period(phase, cursor->period);
     cursor_update(cursor);
@@ -78,8 +94,10 @@ int32_t cursor_set_phase(Cursor *cursor, int32_t phase)
 
 int32_t cursor_advance(Cursor *cursor)
 {
-    if (!cursor)
+    if (!cursor) {
+        reason_set("cursor_advance: no cursor");
         return 0;
+    }
     if (cursor->period != 0) {
         // Floored remainder of the true sum: a negative phase_step runs the wave backwards.
         int64_t period = cursor->period;
@@ -94,8 +112,10 @@ int32_t cursor_advance(Cursor *cursor)
 
 int32_t cursor_reset(Cursor *cursor, int32_t phase)
 {
-    if (!cursor)
+    if (!cursor) {
+        reason_set("cursor_reset: no cursor");
         return 0;
+    }
     cursor->offset = 0;
     cursor_set_phase(cursor, phase);
     return cursor->index;
@@ -103,8 +123,13 @@ int32_t cursor_reset(Cursor *cursor, int32_t phase)
 
 int32_t cursor_set_period(Cursor *cursor, int32_t period)
 {
-    if (!cursor || period < 0)
+    if (!cursor || period < 0) {
+        if (!cursor)
+            reason_set("cursor_set_period: no cursor");
+        else
+            reason_set("cursor_set_period: period %d is negative", period);
         return period;
+    }
     cursor->period = period;
     return cursor_set_phase(cursor, cursor->phase);
 }
@@ -112,8 +137,10 @@ int32_t cursor_set_period(Cursor *cursor, int32_t period)
 void cursor_setup(Cursor *cursor, int32_t period, int32_t phase, int32_t phase_step, int32_t offset,
                   int32_t step)
 {
-    if (!cursor)
+    if (!cursor) {
+        reason_set("cursor_setup: no cursor");
         return;
+    }
     cursor_set_period(cursor, period);
     cursor_set_phase(cursor, phase);
     cursor->offset = offset;
@@ -124,8 +151,10 @@ void cursor_setup(Cursor *cursor, int32_t period, int32_t phase, int32_t phase_s
 
 void cursor_copy(const Cursor *src, Cursor *dst)
 {
-    if (!src || !dst)
+    if (!src || !dst) {
+        reason_set("cursor_copy: no cursor");
         return;
+    }
     // The target's index stays as it was until its next recompute.
     dst->period = src->period;
     dst->phase = src->phase;
@@ -136,19 +165,25 @@ void cursor_copy(const Cursor *src, Cursor *dst)
 
 Cursor *cursor_clone(const Cursor *src)
 {
-    if (!src)
+    if (!src) {
+        reason_set("cursor_clone: no cursor");
         return nullptr;
+    }
     auto *cursor = static_cast<Cursor *>(std::calloc(1, sizeof(Cursor)));
-    if (!cursor)
+    if (!cursor) {
+        reason_set("cursor_clone: out of memory");
         return nullptr;
+    }
     cursor_copy(src, cursor);
     return cursor;
 }
 
 void cursor_destroy(Cursor **cursor)
 {
-    if (!cursor || !*cursor)
+    if (!cursor || !*cursor) {
+        reason_set("cursor_destroy: no cursor");
         return;
+    }
     std::free(*cursor);
     *cursor = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "distx.h"
 
 #include "pixel_loops.h"
+#include "reason.h"
 #include "sine.h"
 
 #include <cstdlib>
@@ -29,7 +30,9 @@ KELP_SIMD_DISPATCH void draw_rows(Distortion *dist, Image *target)
         const int32_t shift = next_shift(dist);
         const int32_t row = static_cast<int32_t>(int64_t{dist->y} + r);
         if (row < 0 || row >= target->height) {
-            img_error(); // as the row blit refuses a row outside its target
+            // As the row blit refuses a row outside its target.
+            reason_set("img_blit_row_wrap: row %d or %d is outside the image", r, row);
+            img_error();
             continue;
         }
         put_row_wrapped<true>(src->pixels + static_cast<size_t>(r) * src->width, n,
@@ -43,8 +46,10 @@ KELP_SIMD_DISPATCH void draw_rows(Distortion *dist, Image *target)
 Distortion *distx_create(void)
 {
     auto *dist = static_cast<Distortion *>(std::calloc(1, sizeof(Distortion)));
-    if (!dist)
+    if (!dist) {
+        reason_set("distx_create: out of memory");
         return nullptr;
+    }
     dist->wave.period = sine_length;
     dist->wave.phase_step = 1;
     dist->wave.step = 16;
@@ -54,8 +59,12 @@ Distortion *distx_create(void)
 
 void distx_apply(Distortion *dist, Image *target)
 {
-    if (!dist || !target || !dist->source)
+    if (!dist || !target || !dist->source) {
+        reason_set("distx_apply: %s", !dist     ? "no distortion"
+                                      : !target ? "no target image"
+                                                : "the distortion has no source image");
         return;
+    }
     cursor_seek(&dist->wave, 0);
     if (dist->source->pixels && target->pixels && target->width > 0) {
         draw_rows(dist, target);
@@ -69,8 +78,11 @@ void distx_apply(Distortion *dist, Image *target)
 
 void distx_advance(Distortion *dist)
 {
-    if (dist)
-        cursor_advance(&dist->wave);
+    if (!dist) {
+        reason_set("distx_advance: no distortion");
+        return;
+    }
+    cursor_advance(&dist->wave);
 }
 
 int distx_equal(const Distortion *a, const Distortion *b)
@@ -80,8 +92,10 @@ int distx_equal(const Distortion *a, const Distortion *b)
 
 void distx_destroy(Distortion **dist)
 {
-    if (!dist || !*dist)
+    if (!dist || !*dist) {
+        reason_set("distx_destroy: no distortion");
         return;
+    }
     std::free(*dist); // the source belongs to the caller
     *dist = nullptr;
 }

@@ -2,6 +2,7 @@
 #include "disty.h"
 
 #include "assets.h"
+#include "reason.h"
 
 #include <gtest/gtest.h>
 
@@ -325,9 +326,13 @@ TEST(Distortion, WholeImagePassesMatchOneLineTransferEach)
             SCOPED_TRACE(testing::Message() << (dir.rows ? "rows, " : "columns, ") << o.name);
             DistPtr dist(distx_create());
             dist.d->source = o.source;
+            reason_clear();
             const std::string wanted = printed([&] { dir.definition(*dist.d, o.target); });
+            const std::string wanted_reason = reason_get();
+            reason_clear();
             const std::string got = printed([&] { dir.apply(dist.d, o.target); });
             EXPECT_EQ(got, wanted);
+            EXPECT_EQ(reason_get(), wanted_reason); // the same refusal, whichever path ran
             EXPECT_EQ(got.size(), (dir.rows ? o.reports_by_rows : o.reports_by_columns) *
                                       std::string("IMG error\n").size());
             EXPECT_EQ(dist.d->wave.offset, (dir.rows ? 4 : 3) * 16);

@@ -1,6 +1,7 @@
 #include "disty.h"
 
 #include "pixel_loops.h"
+#include "reason.h"
 #include "sine.h"
 
 #include <algorithm>
@@ -89,8 +90,12 @@ Distortion *disty_create(void)
 
 void disty_apply(Distortion *dist, Image *target)
 {
-    if (!dist || !target || !dist->source)
+    if (!dist || !target || !dist->source) {
+        reason_set("disty_apply: %s", !dist     ? "no distortion"
+                                      : !target ? "no target image"
+                                                : "the distortion has no source image");
         return;
+    }
     cursor_seek(&dist->wave, 0);
     const Image *src = dist->source;
     const int32_t height = target->height;
@@ -114,6 +119,9 @@ void disty_apply(Distortion *dist, Image *target)
             const int32_t shift = next_shift(dist);
             const int32_t col = static_cast<int32_t>(int64_t{dist->x} + c0 + j);
             if (col < 0 || col >= target->width) {
+                // As the column blit refuses a column outside its target.
+                reason_set("img_blit_column_wrap: column %d or %d is outside the image", c0 + j,
+                           col);
                 img_error();
                 continue;
             }
@@ -128,8 +136,13 @@ void disty_apply(Distortion *dist, Image *target)
     }
 }
 
+// The two directions share their record's handling; a refusal names the one called.
 void disty_advance(Distortion *dist)
 {
+    if (!dist) {
+        reason_set("disty_advance: no distortion");
+        return;
+    }
     distx_advance(dist);
 }
 
@@ -140,5 +153,9 @@ int disty_equal(const Distortion *a, const Distortion *b)
 
 void disty_destroy(Distortion **dist)
 {
+    if (!dist || !*dist) {
+        reason_set("disty_destroy: no distortion");
+        return;
+    }
     distx_destroy(dist);
 }

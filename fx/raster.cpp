@@ -1,8 +1,10 @@
 #include "raster.h"
 
 #include "pixel_loops.h"
+#include "reason.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,17 +31,22 @@ void raster_error()
 
 // A list of count zeroed entries; an empty list still gets a real (one-entry) array so
 // that it counts as a list with colours.
-RasterList *new_list(int32_t count)
+RasterList *new_list(int32_t count, const char *op)
 {
     auto *list =
         count >= 0 ? static_cast<RasterList *>(std::calloc(1, sizeof(RasterList))) : nullptr;
     if (!list) {
+        if (count < 0)
+            reason_set("%s: count %d is negative", op, count);
+        else
+            reason_set("%s: out of memory", op);
         raster_error();
         return nullptr;
     }
     list->colours = static_cast<uint32_t *>(std::calloc(count ? count : 1, sizeof(uint32_t)));
     if (!list->colours) {
         std::free(list);
+        reason_set("%s: out of memory for %d colours", op, count);
         raster_error();
         return nullptr;
     }
@@ -114,9 +121,22 @@ typedef uint16_t Halves __attribute__((vector_size(4 * block_pixels)));
     }
 }
 
-bool can_draw_on(const RasterList *list, const Image *target)
+// A reason for a list that drawable() turns down.
+void refuse_list(const RasterList *list, const char *op)
+{
+    reason_set("%s: %s", op,
+               !list            ? "no list"
+               : !list->colours ? "the list has no colours"
+                                : "the list is empty");
+}
+
+bool can_draw_on(const RasterList *list, const Image *target, const char *op)
 {
     if (!drawable(list) || !target || !target->pixels) {
+        if (!drawable(list))
+            refuse_list(list, op);
+        else
+            reason_set("%s: %s", op, !target ? "no target image" : "the target has no pixels");
         raster_error();
         return false;
     }
@@ -148,12 +168,13 @@ template <bool blend>
 
 RasterList *raster_create(void)
 {
-    return new_list(256);
+    return new_list(256, "raster_create");
 }
 
 void raster_destroy(RasterList **list)
 {
     if (!list || !*list) {
+        reason_set("raster_destroy: no list");
         raster_error();
         return;
     }
@@ -165,11 +186,16 @@ void raster_destroy(RasterList **list)
 void raster_resize(RasterList *list, int32_t count)
 {
     if (!list || count < 0 || count > max_count) {
+        if (!list)
+            reason_set("raster_resize: no list");
+        else
+            reason_set("raster_resize: count %d is outside 0 to %d", count, max_count);
         raster_error();
         return;
     }
     auto *colours = static_cast<uint32_t *>(std::calloc(count ? count : 1, sizeof(uint32_t)));
     if (!colours) {
+        reason_set("raster_resize: out of memory for %d colours", count);
         raster_error();
         return;
     }
@@ -182,6 +208,7 @@ void raster_resize(RasterList *list, int32_t count)
 void raster_clear(RasterList *list)
 {
     if (!list || !list->colours) {
+        refuse_list(list, "raster_clear");
         raster_error();
         return;
     }
@@ -192,6 +219,7 @@ void raster_clear(RasterList *list)
 void raster_scroll(RasterList *list)
 {
     if (!drawable(list)) {
+        refuse_list(list, "raster_scroll");
         raster_error();
         return;
     }
@@ -207,12 +235,17 @@ void raster_scroll(RasterList *list)
 void raster_blur(RasterList *list, int32_t radius)
 {
     if (!drawable(list) || radius < 1) {
+        if (!drawable(list))
+            refuse_list(list, "raster_blur");
+        else
+            reason_set("raster_blur: radius %d is below 1", radius);
         raster_error();
         return;
     }
     const int64_t n = list->count;
     auto *blurred = static_cast<uint32_t *>(std::calloc(static_cast<size_t>(n), sizeof(uint32_t)));
     if (!blurred) {
+        reason_set("raster_blur: out of memory");
         raster_error();
         return;
     }
@@ -238,19 +271,20 @@ void raster_blur(RasterList *list, int32_t radius)
 
 KELP_SIMD_DISPATCH void raster_draw(const RasterList *list, Image *target)
 {
-    if (can_draw_on(list, target))
+    if (can_draw_on(list, target, "raster_draw"))
         draw_rows<false>(list, target, 0);
 }
 
 KELP_SIMD_DISPATCH void raster_draw_blend(const RasterList *list, Image *target, int32_t alpha)
 {
-    if (can_draw_on(list, target))
+    if (can_draw_on(list, target, "raster_draw_blend"))
         draw_rows<true>(list, target, alpha);
 }
 
 int raster_equal(const RasterList *a, const RasterList *b)
 {
     if (!a || !b) {
+        reason_set("raster_equal: no list");
         raster_error();
         return 0;
     }
@@ -267,10 +301,11 @@ int raster_equal(const RasterList *a, const RasterList *b)
 RasterList *raster_clone(const RasterList *list)
 {
     if (!list) {
+        reason_set("raster_clone: no list");
         raster_error();
         return nullptr;
     }
-    RasterList *copy = new_list(list->count);
+    RasterList *copy = new_list(list->count, "raster_clone");
     if (!copy)
         return nullptr;
     copy->position = list->position;
@@ -285,11 +320,18 @@ RasterList *raster_clone(const RasterList *list)
 int raster_save(const RasterList *list, const char *path)
 {
     if (!list || !list->colours || !path || list->count == 0) {
+        if (!path)
+            reason_set("raster_save: no file name");
+        else if (list && list->colours)
+            reason_set("raster_save: %s: the list is empty", path);
+        else
+            refuse_list(list, "raster_save");
         raster_error();
         return 0;
     }
     FILE *f = std::fopen(path, "w");
     if (!f) {
+        reason_set("raster_save: %s: %s", path, std::strerror(errno));
         raster_error();
         return 0;
     }
@@ -300,16 +342,18 @@ int raster_save(const RasterList *list, const char *path)
 RasterList *raster_load(const char *path)
 {
     if (!path) {
+        reason_set("raster_load: no file name");
         raster_error();
         return nullptr;
     }
     FILE *f = std::fopen(path, "rb");
     if (!f) {
+        reason_set("raster_load: %s: %s", path, std::strerror(errno));
         raster_error();
         return nullptr;
     }
     std::fclose(f);
-    RasterList *list = new_list(0);
+    RasterList *list = new_list(0, "raster_load");
     if (!list)
         raster_error(); // the allocation has reported once already
     return list;

@@ -1,4 +1,5 @@
 #include "raster.h"
+#include "reason.h"
 
 #include <gtest/gtest.h>
 
@@ -332,9 +333,11 @@ TEST(RasterList, RefusedCallsReportOnceAndChangeNothing)
     raster_verbose = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        reason_clear();
         testing::internal::CaptureStdout();
         c.call();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "RASTER error\n");
+        EXPECT_EQ(std::string(reason_get()).rfind("raster_", 0), 0u) << reason_get();
         EXPECT_EQ(p.list->count, 4);
         EXPECT_EQ(p.list->position, 65536);
         EXPECT_EQ(p.list->colours[0], c0);

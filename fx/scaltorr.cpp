@@ -1,5 +1,6 @@
 #include "scaltorr.h"
 
+#include "reason.h"
 #include "sine.h"
 
 #include <cstdio>
@@ -80,11 +81,18 @@ void scaltorr_error()
 }
 
 // Step and draw need a line buffer, a palette with at least one row (the bar colour is
-// chosen by a remainder by its height) and bars to stamp.
-bool ready(const SineBars *bars)
+// chosen by a remainder by its height) and bars to stamp. A refusal records which is missing.
+bool ready(const SineBars *bars, const char *op)
 {
-    return bars && bars->line && bars->line->pixels && bars->palette && bars->palette->pixels &&
-           bars->palette->height > 0 && bars->bar_count != 0;
+    const char *missing = !bars                                      ? "no bars"
+                          : !bars->line || !bars->line->pixels       ? "no line buffer"
+                          : !bars->palette || !bars->palette->pixels ? "no palette"
+                          : bars->palette->height <= 0               ? "an empty palette"
+                          : bars->bar_count == 0                     ? "a bar count of 0"
+                                                                     : nullptr;
+    if (missing)
+        reason_set("%s: %s", op, missing);
+    return !missing;
 }
 
 // Wave term of a bar's position: (sine x amplitude) >> 15, the table read with a wrapped index.
@@ -99,6 +107,7 @@ SineBars *scaltorr_create(void)
 {
     auto *bars = static_cast<SineBars *>(std::calloc(1, sizeof(SineBars)));
     if (!bars) {
+        reason_set("scaltorr_create: out of memory");
         scaltorr_error();
         return nullptr;
     }
@@ -106,6 +115,7 @@ SineBars *scaltorr_create(void)
     scaltorr_setup(bars, 256, 256, 32, 262144, img_parse_ppm(palette_text));
     if (!bars->line) {
         scaltorr_destroy(&bars);
+        reason_set("scaltorr_create: out of memory for the line buffer");
         scaltorr_error();
     }
     return bars;
@@ -114,6 +124,7 @@ SineBars *scaltorr_create(void)
 SineBars *scaltorr_create_from(const void *source)
 {
     if (!source) {
+        reason_set("scaltorr_create_from: no source");
         scaltorr_error();
         return nullptr;
     }
@@ -125,6 +136,10 @@ void scaltorr_setup(SineBars *bars, int32_t width, int32_t height, int32_t bar_c
 {
     // A negative width cannot size the line buffer.
     if (!bars || width <= 0 || height == 0) {
+        if (!bars)
+            reason_set("scaltorr_setup: no bars");
+        else
+            reason_set("scaltorr_setup: width %d is below 1 or height is 0", width);
         scaltorr_error();
         return;
     }
@@ -159,7 +174,7 @@ void scaltorr_setup(SineBars *bars, int32_t width, int32_t height, int32_t bar_c
 
 void scaltorr_step(SineBars *bars)
 {
-    if (!ready(bars)) {
+    if (!ready(bars, "scaltorr_step")) {
         scaltorr_error();
         return;
     }
@@ -170,7 +185,9 @@ void scaltorr_step(SineBars *bars)
 
 void scaltorr_draw(SineBars *bars, Image *target)
 {
-    if (!ready(bars) || !target) {
+    if (!ready(bars, "scaltorr_draw") || !target) {
+        if (!target)
+            reason_set("scaltorr_draw: no target image");
         scaltorr_error();
         return;
     }
@@ -200,6 +217,7 @@ void scaltorr_draw(SineBars *bars, Image *target)
 void scaltorr_destroy(SineBars **bars)
 {
     if (!bars || !*bars) {
+        reason_set("scaltorr_destroy: no bars");
         scaltorr_error();
         return;
     }

@@ -1,6 +1,9 @@
+#include "reason.h"
 #include "scaltorr.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "image_fixture.h"
 
@@ -295,9 +298,11 @@ TEST(SineBars, RefusedCallsReportOnceAndChangeNothing)
         SCOPED_TRACE(c.name);
         const int next_rand = (std::srand(7), std::rand());
         std::srand(7);
+        reason_clear();
         testing::internal::CaptureStdout();
         c.call();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "SCALTORR error\n");
+        EXPECT_EQ(std::string(reason_get()).rfind("scaltorr_", 0), 0u) << reason_get();
         EXPECT_EQ(std::rand(), next_rand); // no random draws were taken
         EXPECT_EQ(ready.bars->width, before.width);
         EXPECT_EQ(ready.bars->line, before.line);

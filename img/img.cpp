@@ -2,6 +2,7 @@
 
 #include "pixel_loops.h"
 #include "reader.h"
+#include "reason.h"
 #include "sine.h"
 
 #include <fcntl.h>
@@ -45,13 +46,14 @@ size_t pixel_count(const Image *img)
 // buffer is resized rather than freed first: when the request cannot be met the image
 // keeps its size and pixels and the call reports, and a buffer of the same size stays
 // where it is.
-bool replace_pixels(Image *img, int32_t w, int32_t h)
+bool replace_pixels(Image *img, int32_t w, int32_t h, const char *op)
 {
     // A real buffer even for an empty image, which realloc(0) would free.
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     const size_t bytes = (count ? count : 1) * sizeof(uint32_t);
     auto *pixels = static_cast<uint32_t *>(std::realloc(img->pixels, bytes));
     if (!pixels) {
+        reason_set("%s: out of memory for %dx%d pixels", op, w, h);
         img_error();
         return false;
     }
@@ -62,23 +64,32 @@ bool replace_pixels(Image *img, int32_t w, int32_t h)
     return true;
 }
 
+void refuse_size(const char *op, int64_t w, int64_t h)
+{
+    reason_set("%s: size %lldx%lld is negative or above %d pixels", op, static_cast<long long>(w),
+               static_cast<long long>(h), IMG_MAX_PIXELS);
+    img_error();
+}
+
 // A new zero-filled image of w x h, built the way every constructor builds one.
-Image *create_sized(int64_t w, int64_t h)
+Image *create_sized(int64_t w, int64_t h, const char *op)
 {
     if (!size_fits(w, h)) {
-        img_error();
+        refuse_size(op, w, h);
         return nullptr;
     }
     Image *img = img_create();
-    if (img && !replace_pixels(img, static_cast<int32_t>(w), static_cast<int32_t>(h)))
+    if (img && !replace_pixels(img, static_cast<int32_t>(w), static_cast<int32_t>(h), op))
         img_free(&img);
     return img;
 }
 
 // Refuses the call (report) unless both images have pixel buffers.
-bool both_present(const Image *src, const Image *dst)
+bool both_present(const Image *src, const Image *dst, const char *op)
 {
     if (!src || !dst || !src->pixels || !dst->pixels) {
+        reason_set("%s: %s image %s", op, !src || !src->pixels ? "source" : "destination",
+                   !src || !dst ? "is null" : "has no pixels");
         img_error();
         return false;
     }
@@ -156,8 +167,10 @@ bool read_pnm_header(Reader &in, bool file_rules, PnmHeader &h)
         if (h.magic && numbers >= (is_bitmap(h.magic) ? 2 : 3))
             break;
         int c = in.peek();
-        if (c < 0)
+        if (c < 0) {
+            reason_set("the header ends early");
             return false;
+        }
         if (c < 33 || c > 126) {
             in.next();
         } else if (c == '#') {
@@ -165,15 +178,19 @@ bool read_pnm_header(Reader &in, bool file_rules, PnmHeader &h)
         } else if (c == 'P' && !h.magic) {
             in.next();
             int d = in.next();
-            if (d < '1' || d > '6')
+            if (d < '1' || d > '6') {
+                reason_set("P followed by no digit 1 to 6");
                 return false;
+            }
             h.magic = d - '0';
             magic_last = true;
         } else {
             // Three numbers and still no magic: not a picture. (A memory token
             // that is no number would otherwise be read as 0 forever.)
-            if (numbers == 3)
+            if (numbers == 3) {
+                reason_set("no P1 to P6 magic number");
                 return false;
+            }
             uint32_t v = in.decimal();
             if (file_rules && in.peek() == '#')
                 skip_comment(in);
@@ -225,11 +242,15 @@ bool samples_to_pixels(NextSample next_sample, size_t channels, uint32_t maxval,
         uint32_t pixel = 0;
         for (size_t c = 0; c < channels; ++c) {
             uint32_t v;
-            if (!next_sample(v))
+            if (!next_sample(v)) {
+                reason_set("the raster ends early");
                 return false;
+            }
             if (scaled) {
-                if (v > maxval)
+                if (v > maxval) {
+                    reason_set("sample %u is above maxval %u", v, maxval);
                     return false;
+                }
                 // v <= 65535, so v * 255 stays far below 2^32.
                 v = (v * 255 + maxval / 2) / maxval;
             }
@@ -253,8 +274,10 @@ bool read_pnm_raster(Reader &in, int magic, uint32_t maxval, Image *img)
     case 1:
         for (size_t i = 0; i < n; ++i) {
             // Every digit character is one pixel, separated from the next or not.
-            if (!in.skip_to_digit())
+            if (!in.skip_to_digit()) {
+                reason_set("the raster ends early");
                 return false;
+            }
             // Bitmaps serve as masks here, so a set bit is white.
             out[i] = in.next() != '0' ? 0xffffff : 0;
         }
@@ -268,8 +291,10 @@ bool read_pnm_raster(Reader &in, int magic, uint32_t maxval, Image *img)
             uint32_t *row = out + static_cast<size_t>(y) * w;
             int byte = 0;
             for (int32_t x = 0; x < w; ++x) {
-                if (x % 8 == 0 && (byte = in.next()) < 0)
+                if (x % 8 == 0 && (byte = in.next()) < 0) {
+                    reason_set("the raster ends early");
                     return false;
+                }
                 row[x] = (byte >> (7 - x % 8)) & 1 ? 0xffffff : 0;
             }
         }
@@ -288,8 +313,10 @@ bool read_pnm_raster(Reader &in, int magic, uint32_t maxval, Image *img)
         }
         // Once all the bytes are known to be there they can be read straight.
         // Dividing the bytes left cannot overflow, as multiplying n might.
-        if (in.left / channels < n)
+        if (in.left / channels < n) {
+            reason_set("the raster ends early");
             return false;
+        }
         if (channels == 3)
             rgb_to_pixels(in.at, out, n);
         else
@@ -318,26 +345,41 @@ uint64_t min_raster_bytes(const PnmHeader &h)
     }
 }
 
-Image *decode_pnm(Reader &in, bool file_rules)
+// Decodes a picture for op, which names the operation and its input in a reason.
+Image *decode_pnm(Reader &in, bool file_rules, const char *op)
 {
     PnmHeader h;
     if (!read_pnm_header(in, file_rules, h)) {
+        reason_prefix("%s", op);
         img_error();
         return nullptr;
     }
     // In memory a bitmap row is a whole number of bytes: its fill bits become pixels.
     if (h.magic == 4 && !file_rules)
         h.width = (h.width + 7) / 8 * 8;
+    if (h.width == 0 || h.height == 0 || !size_fits(h.width, h.height)) {
+        refuse_size(op, h.width, h.height);
+        return nullptr;
+    }
     // A maxval of 0 leaves no sample value but 0: no writer makes it, and netpbm refuses it.
-    if (h.width == 0 || h.height == 0 || !size_fits(h.width, h.height) ||
-        (!is_bitmap(h.magic) && h.maxval == 0) || h.maxval > largest_maxval ||
-        min_raster_bytes(h) > in.left) {
+    if ((!is_bitmap(h.magic) && h.maxval == 0) || h.maxval > largest_maxval) {
+        if (h.maxval)
+            reason_set("%s: maxval %u is above %u", op, h.maxval, largest_maxval);
+        else
+            reason_set("%s: maxval 0 leaves no sample value", op);
         img_error();
         return nullptr;
     }
-    Image *img = create_sized(h.width, h.height);
+    if (min_raster_bytes(h) > in.left) {
+        reason_set("%s: the raster needs %llu bytes, %zu are left", op,
+                   static_cast<unsigned long long>(min_raster_bytes(h)), in.left);
+        img_error();
+        return nullptr;
+    }
+    Image *img = create_sized(h.width, h.height, op);
     if (img && !read_pnm_raster(in, h.magic, h.maxval, img)) {
         img_free(&img);
+        reason_prefix("%s", op);
         img_error();
     }
     return img;
@@ -382,9 +424,11 @@ enum class RowMode { transparent, bitwise_or };
 KELP_SIMD_DISPATCH void row_wrap(const Image *src, Image *dst, int32_t src_row, int32_t dst_row,
                                  int32_t x_offset, RowMode mode)
 {
-    if (!both_present(src, dst))
+    const char *op = mode == RowMode::transparent ? "img_blit_row_wrap" : "img_or_row_wrap";
+    if (!both_present(src, dst, op))
         return;
     if (src_row < 0 || src_row >= src->height || dst_row < 0 || dst_row >= dst->height) {
+        reason_set("%s: row %d or %d is outside the image", op, src_row, dst_row);
         img_error();
         return;
     }
@@ -405,13 +449,18 @@ KELP_SIMD_DISPATCH void row_wrap(const Image *src, Image *dst, int32_t src_row, 
 
 // R(major, minor): for each of the minor + 1 short positions, how many long
 // positions it covers. Null when it cannot be allocated or a counter would overflow.
-int32_t *run_table(int64_t major, int64_t minor)
+int32_t *run_table(int64_t major, int64_t minor, const char *op)
 {
-    if (minor < 0 || major < minor || major >= INT32_MAX)
+    if (minor < 0 || major < minor || major >= INT32_MAX) {
+        reason_set("%s: run lengths %lld and %lld are out of range", op,
+                   static_cast<long long>(major), static_cast<long long>(minor));
         return nullptr;
+    }
     auto *r = static_cast<int32_t *>(std::calloc(static_cast<size_t>(minor) + 1, sizeof(int32_t)));
-    if (!r)
+    if (!r) {
+        reason_set("%s: out of memory", op);
         return nullptr;
+    }
     int64_t err = major;
     int64_t idx = 0;
     for (int64_t k = 0; k <= major; ++k) {
@@ -489,6 +538,7 @@ Image *img_create(void)
 {
     auto *img = static_cast<Image *>(std::calloc(1, sizeof(Image)));
     if (!img) {
+        reason_set("img_create: out of memory");
         img_error();
         return nullptr;
     }
@@ -497,6 +547,7 @@ Image *img_create(void)
     img->pixels = static_cast<uint32_t *>(std::calloc(256, sizeof(uint32_t)));
     if (!img->pixels) {
         std::free(img);
+        reason_set("img_create: out of memory");
         img_error();
         return nullptr;
     }
@@ -506,6 +557,7 @@ Image *img_create(void)
 void img_free(Image **img)
 {
     if (!img || !*img) {
+        reason_set("img_free: no image");
         img_error();
         return;
     }
@@ -516,16 +568,22 @@ void img_free(Image **img)
 
 void img_resize(Image *img, int32_t w, int32_t h)
 {
-    if (!img || !size_fits(w, h)) {
+    if (!img) {
+        reason_set("img_resize: no image");
         img_error();
         return;
     }
-    replace_pixels(img, w, h);
+    if (!size_fits(w, h)) {
+        refuse_size("img_resize", w, h);
+        return;
+    }
+    replace_pixels(img, w, h, "img_resize");
 }
 
 void img_clear(Image *img)
 {
     if (!img || !img->pixels) {
+        reason_set("img_clear: %s", !img ? "no image" : "the image has no pixels");
         img_error();
         return;
     }
@@ -534,9 +592,11 @@ void img_clear(Image *img)
 
 void img_copy(const Image *src, Image *dst)
 {
-    if (!both_present(src, dst))
+    if (!both_present(src, dst, "img_copy"))
         return;
     if (src->width != dst->width || src->height != dst->height) {
+        reason_set("img_copy: sizes %dx%d and %dx%d differ", src->width, src->height, dst->width,
+                   dst->height);
         img_error();
         return;
     }
@@ -546,6 +606,7 @@ void img_copy(const Image *src, Image *dst)
 int img_compare(const Image *a, const Image *b)
 {
     if (!a || !b) {
+        reason_set("img_compare: no image");
         img_error();
         return 0;
     }
@@ -562,15 +623,17 @@ int img_compare(const Image *a, const Image *b)
 Image *img_duplicate(const Image *src)
 {
     if (!src) {
+        reason_set("img_duplicate: no image");
         img_error();
         return nullptr;
     }
     size_t count = pixel_count(src);
     if (count && !src->pixels) {
+        reason_set("img_duplicate: the image has no pixels");
         img_error();
         return nullptr;
     }
-    Image *copy = create_sized(src->width, src->height);
+    Image *copy = create_sized(src->width, src->height, "img_duplicate");
     if (copy && count)
         std::memcpy(copy->pixels, src->pixels, count * sizeof(uint32_t));
     return copy;
@@ -579,6 +642,7 @@ Image *img_duplicate(const Image *src)
 uint32_t img_get_pixel(const Image *img, int32_t x, int32_t y)
 {
     if (!img) {
+        reason_set("img_get_pixel: no image");
         img_error();
         return 0;
     }
@@ -591,6 +655,7 @@ uint32_t img_get_pixel(const Image *img, int32_t x, int32_t y)
 void img_put_pixel(Image *img, int32_t x, int32_t y, uint32_t colour)
 {
     if (!img || !img->pixels) {
+        reason_set("img_put_pixel: %s", !img ? "no image" : "the image has no pixels");
         img_error();
         return;
     }
@@ -602,11 +667,13 @@ void img_put_pixel(Image *img, int32_t x, int32_t y, uint32_t colour)
 KELP_SIMD_DISPATCH void img_fade(Image *img, int32_t amount)
 {
     if (!img) {
+        reason_set("img_fade: no image");
         img_error();
         return;
     }
     const size_t count = pixel_count(img);
     if (!img->pixels) {
+        reason_set("img_fade: the image has no pixels");
         // The fade is defined through per-pixel writes, each of which is refused here.
         for (size_t i = 0; i < count; ++i)
             img_error();
@@ -634,8 +701,8 @@ namespace
 {
 
 // Writes the picture to an open file and closes it; on any failure a regular
-// file is removed (never a device), and the result is 0.
-int write_ppm_file(const Image *img, FILE *f, const char *path)
+// file is removed (never a device), and the result is 0. op names the writer.
+int write_ppm_file(const Image *img, FILE *f, const char *path, const char *op)
 {
     // Only a regular file of ours may be removed after a failed write, never a device.
     struct stat st;
@@ -659,6 +726,7 @@ int write_ppm_file(const Image *img, FILE *f, const char *path)
     // A full disk may only show when the buffer is flushed at close.
     ok = std::fclose(f) == 0 && ok;
     if (!ok) {
+        reason_set("%s: %s: %s", op, path, std::strerror(errno));
         if (regular)
             std::remove(path);
         img_error();
@@ -667,9 +735,18 @@ int write_ppm_file(const Image *img, FILE *f, const char *path)
     return 1;
 }
 
-bool can_write(const Image *img, const char *path)
+bool can_write(const Image *img, const char *path, const char *op)
 {
-    if (!img || !img->pixels || !path || img->width <= 0 || img->height <= 0) {
+    if (!img || !img->pixels || !path) {
+        reason_set("%s: %s", op,
+                   !img    ? "no image"
+                   : !path ? "no file name"
+                           : "the image has no pixels");
+        img_error();
+        return false;
+    }
+    if (img->width <= 0 || img->height <= 0) {
+        reason_set("%s: %s: size %dx%d is empty", op, path, img->width, img->height);
         img_error();
         return false;
     }
@@ -680,19 +757,20 @@ bool can_write(const Image *img, const char *path)
 
 int img_write_ppm(const Image *img, const char *path)
 {
-    if (!can_write(img, path))
+    if (!can_write(img, path, "img_write_ppm"))
         return 0;
     FILE *f = std::fopen(path, "wb");
     if (!f) {
+        reason_set("img_write_ppm: %s: %s", path, std::strerror(errno));
         img_error();
         return 0;
     }
-    return write_ppm_file(img, f, path);
+    return write_ppm_file(img, f, path, "img_write_ppm");
 }
 
 int img_write_ppm_new(const Image *img, const char *path)
 {
-    if (!can_write(img, path))
+    if (!can_write(img, path, "img_write_ppm_new"))
         return 0;
         // O_EXCL refuses any name that exists, a symbolic link too (dangling or
         // not), so neither an earlier file nor a link's target is ever written.
@@ -710,11 +788,12 @@ int img_write_ppm_new(const Image *img, const char *path)
             close(fd);
             unlink(path);
         }
+        reason_set("img_write_ppm_new: %s: %s", path, std::strerror(reason));
         img_error();
         errno = reason;
         return 0;
     }
-    return write_ppm_file(img, f, path);
+    return write_ppm_file(img, f, path, "img_write_ppm_new");
 }
 
 Image *img_parse_ppm(const void *data)
@@ -725,28 +804,36 @@ Image *img_parse_ppm(const void *data)
 
 Image *img_parse_ppm_bounded(const void *data, size_t size)
 {
+    // The two memory entry points share this one, whose name the reasons give.
     if (!data) {
+        reason_set("img_parse_ppm: no data");
         img_error();
         return nullptr;
     }
     Reader in{static_cast<const uint8_t *>(data), size};
-    return decode_pnm(in, false);
+    return decode_pnm(in, false, "img_parse_ppm");
 }
 
 Image *img_read_ppm(const char *path)
 {
     FileBytes file;
     if (!reader_load_path(path, file)) {
+        reason_prefix("img_read_ppm: %s", path ? path : "(null)");
         img_error();
         return nullptr;
     }
+    char op[REASON_MAX_LENGTH];
+    std::snprintf(op, sizeof op, "img_read_ppm: %s", path);
     Reader in = file.reader();
-    return decode_pnm(in, true);
+    return decode_pnm(in, true, op);
 }
 
 char *img_to_text(const Image *img)
 {
     if (!img || !img->pixels || img->width < 0 || img->height < 0) {
+        reason_set("img_to_text: %s", !img           ? "no image"
+                                      : !img->pixels ? "the image has no pixels"
+                                                     : "negative size");
         img_error();
         return nullptr;
     }
@@ -754,6 +841,7 @@ char *img_to_text(const Image *img)
     if (n == 0) {
         char *empty = static_cast<char *>(std::calloc(6, 1));
         if (!empty) {
+            reason_set("img_to_text: out of memory");
             img_error();
             return nullptr;
         }
@@ -763,12 +851,15 @@ char *img_to_text(const Image *img)
     // Offsets into the text are int-sized, as img_strfind's results are.
     const uint64_t wanted = n * 12 + n / 3 + 29;
     if (wanted > INT32_MAX) {
+        reason_set("img_to_text: %dx%d pixels take more than 2 GiB of text", img->width,
+                   img->height);
         img_error();
         return nullptr;
     }
     const auto size = static_cast<size_t>(wanted);
     char *text = static_cast<char *>(std::calloc(size, 1));
     if (!text) {
+        reason_set("img_to_text: out of memory");
         img_error();
         return nullptr;
     }
@@ -799,6 +890,7 @@ char *img_to_text(const Image *img)
 Image *img_from_text(const char *text)
 {
     if (!text) {
+        reason_set("img_from_text: no text");
         img_error();
         return nullptr;
     }
@@ -807,6 +899,7 @@ Image *img_from_text(const char *text)
     at += found;
     found = found ? img_strfind(text + at, "P3\n") : 0;
     if (!found) {
+        reason_set("img_from_text: no \"IMG{\" and \"P3\" line");
         img_error();
         return nullptr;
     }
@@ -819,13 +912,20 @@ Image *img_from_text(const char *text)
     in.next();
     in.decimal(); // the maxval is not used
     in.next();
-    if (!size_fits(w, h) || 3 * static_cast<uint64_t>(w * h) > in.left) {
+    if (!size_fits(w, h)) {
+        refuse_size("img_from_text", w, h);
+        return nullptr;
+    }
+    if (3 * static_cast<uint64_t>(w * h) > in.left) {
+        reason_set("img_from_text: the text is too short for %lldx%lld pixels",
+                   static_cast<long long>(w), static_cast<long long>(h));
         img_error();
         return nullptr;
     }
-    Image *img = create_sized(w, h);
+    Image *img = create_sized(w, h, "img_from_text");
     if (img && !read_pnm_raster(in, 3, byte_maxval, img)) {
         img_free(&img);
+        reason_prefix("img_from_text");
         img_error();
     }
     return img;
@@ -834,6 +934,7 @@ Image *img_from_text(const char *text)
 int img_strfind(const char *text, const char *pattern)
 {
     if (!text || !pattern) {
+        reason_set("img_strfind: %s", !text ? "no text" : "no pattern");
         img_error();
         return 0;
     }
@@ -849,7 +950,7 @@ int img_strfind(const char *text, const char *pattern)
 KELP_SIMD_DISPATCH void img_blit(const Image *src, Image *dst, int32_t sx, int32_t sy, int32_t dx,
                                  int32_t dy, int32_t w, int32_t h)
 {
-    if (!both_present(src, dst))
+    if (!both_present(src, dst, "img_blit"))
         return;
     BlitRect r{sx, sy, dx, dy, w, h};
     if (!clip_blit(src, dst, r))
@@ -864,7 +965,7 @@ KELP_SIMD_DISPATCH void img_blit(const Image *src, Image *dst, int32_t sx, int32
 KELP_SIMD_DISPATCH void img_blit_add(const Image *src, Image *dst, int32_t sx, int32_t sy,
                                      int32_t dx, int32_t dy, int32_t w, int32_t h)
 {
-    if (!both_present(src, dst))
+    if (!both_present(src, dst, "img_blit_add"))
         return;
     BlitRect r{sx, sy, dx, dy, w, h};
     if (!clip_blit(src, dst, r))
@@ -881,9 +982,10 @@ KELP_SIMD_DISPATCH void img_blit_add(const Image *src, Image *dst, int32_t sx, i
 void img_blit_spread(const Image *src, Image *dst, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                      int32_t w, int32_t h, int32_t step_x, int32_t step_y)
 {
-    if (!both_present(src, dst))
+    if (!both_present(src, dst, "img_blit_spread"))
         return;
     if (step_x < 1 || step_y < 1) {
+        reason_set("img_blit_spread: steps %d and %d are not both 1 or more", step_x, step_y);
         img_error();
         return;
     }
@@ -902,7 +1004,7 @@ void img_blit_spread(const Image *src, Image *dst, int32_t sx, int32_t sy, int32
 
 KELP_SIMD_DISPATCH void img_blit_half(const Image *src, Image *dst, int32_t x, int32_t y)
 {
-    if (!both_present(src, dst))
+    if (!both_present(src, dst, "img_blit_half"))
         return;
     BlitRect r{0, 0, x, y, src->width, src->height};
     if (!clip_blit(src, dst, r))
@@ -932,9 +1034,10 @@ KELP_SIMD_DISPATCH void img_blit_half(const Image *src, Image *dst, int32_t x, i
 
 void img_copy_row(const Image *src, Image *dst, int32_t src_row, int32_t dst_row)
 {
-    if (!both_present(src, dst))
+    if (!both_present(src, dst, "img_copy_row"))
         return;
     if (src_row < 0 || src_row >= src->height || dst_row < 0 || dst_row >= dst->height) {
+        reason_set("img_copy_row: row %d or %d is outside the image", src_row, dst_row);
         img_error();
         return;
     }
@@ -960,9 +1063,10 @@ void img_or_row_wrap(const Image *src, Image *dst, int32_t src_row, int32_t dst_
 void img_blit_column_wrap(const Image *src, Image *dst, int32_t src_col, int32_t dst_col,
                           int32_t y_offset)
 {
-    if (!both_present(src, dst))
+    if (!both_present(src, dst, "img_blit_column_wrap"))
         return;
     if (src_col < 0 || src_col >= src->width || dst_col < 0 || dst_col >= dst->width) {
+        reason_set("img_blit_column_wrap: column %d or %d is outside the image", src_col, dst_col);
         img_error();
         return;
     }
@@ -991,7 +1095,7 @@ void img_blit_column_wrap(const Image *src, Image *dst, int32_t src_col, int32_t
 
 void img_and(const Image *src, Image *dst)
 {
-    if (!both_present(src, dst))
+    if (!both_present(src, dst, "img_and"))
         return;
     // Equal sizes are expected; never touch memory beyond either buffer.
     const size_t ns = pixel_count(src);
@@ -1007,11 +1111,17 @@ namespace
 {
 
 // Refuses (report) unless the w x h box at (x, y) lies wholly inside img.
-bool box_inside(const Image *img, int32_t x, int32_t y, int32_t w, int32_t h)
+bool box_inside(const Image *img, int32_t x, int32_t y, int32_t w, int32_t h, const char *op)
 {
-    if (!img || !img->pixels || x < 0 || y < 0 || x >= img->width || y >= img->height || w <= 0 ||
-        h <= 0 || static_cast<int64_t>(x) + w > img->width ||
-        static_cast<int64_t>(y) + h > img->height) {
+    if (!img || !img->pixels) {
+        reason_set("%s: %s", op, !img ? "no image" : "the image has no pixels");
+        img_error();
+        return false;
+    }
+    if (x < 0 || y < 0 || x >= img->width || y >= img->height || w <= 0 || h <= 0 ||
+        static_cast<int64_t>(x) + w > img->width || static_cast<int64_t>(y) + h > img->height) {
+        reason_set("%s: box %dx%d at (%d, %d) is empty or not inside the %dx%d image", op, w, h, x,
+                   y, img->width, img->height);
         img_error();
         return false;
     }
@@ -1029,7 +1139,7 @@ void fill_span(Image *img, int32_t x, int32_t y, int32_t w, uint32_t colour)
 
 void img_draw_rect(Image *img, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
 {
-    if (!box_inside(img, x, y, w, h))
+    if (!box_inside(img, x, y, w, h, "img_draw_rect"))
         return;
     fill_span(img, x, y, w, colour);
     fill_span(img, x, y + h - 1, w, colour);
@@ -1042,7 +1152,7 @@ void img_draw_rect(Image *img, int32_t x, int32_t y, int32_t w, int32_t h, uint3
 
 void img_fill_rect(Image *img, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
 {
-    if (!box_inside(img, x, y, w, h))
+    if (!box_inside(img, x, y, w, h, "img_fill_rect"))
         return;
     for (int32_t j = y; j < y + h; ++j)
         fill_span(img, x, j, w, colour);
@@ -1050,8 +1160,14 @@ void img_fill_rect(Image *img, int32_t x, int32_t y, int32_t w, int32_t h, uint3
 
 void img_draw_circle(Image *img, int32_t cx, int32_t cy, int32_t radius, uint32_t colour)
 {
-    if (!img || !img->pixels || cx < 0 || cy < 0 || cx >= img->width || cy >= img->height ||
-        radius <= 0) {
+    if (!img || !img->pixels) {
+        reason_set("img_draw_circle: %s", !img ? "no image" : "the image has no pixels");
+        img_error();
+        return;
+    }
+    if (cx < 0 || cy < 0 || cx >= img->width || cy >= img->height || radius <= 0) {
+        reason_set("img_draw_circle: centre (%d, %d) is outside the image or radius %d is below 1",
+                   cx, cy, radius);
         img_error();
         return;
     }
@@ -1079,12 +1195,17 @@ int32_t *img_line_points(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     const bool x_drives = ax > ay;
     const int64_t n = x_drives ? ax : ay;
     // The leading count 2n + 2 must fit its own 32-bit element.
-    if (2 * n + 2 > INT32_MAX)
+    if (2 * n + 2 > INT32_MAX) {
+        reason_set("img_line_points: a line of %lld points is too long",
+                   static_cast<long long>(n + 1));
         return nullptr;
+    }
     auto *list =
         static_cast<int32_t *>(std::calloc(static_cast<size_t>(2 * n + 3), sizeof(int32_t)));
-    if (!list)
+    if (!list) {
+        reason_set("img_line_points: out of memory");
         return nullptr;
+    }
     list[0] = static_cast<int32_t>(2 * n + 2);
     const int64_t major = n;
     const int64_t minor = x_drives ? ay : ax;
@@ -1113,20 +1234,23 @@ int32_t *img_line_runs(int32_t a, int32_t b)
 {
     const int64_t aa = a < 0 ? -static_cast<int64_t>(a) : a;
     const int64_t ab = b < 0 ? -static_cast<int64_t>(b) : b;
-    return run_table(max64(aa, ab), min64(aa, ab));
+    return run_table(max64(aa, ab), min64(aa, ab), "img_line_runs");
 }
 
 void img_scale(const Image *src, Image *dst)
 {
     if (!src || !dst || dst->width < 0 || dst->height < 0) {
+        reason_set("img_scale: %s", !src   ? "no source image"
+                                    : !dst ? "no destination image"
+                                           : "negative destination size");
         img_error();
         return;
     }
     const int32_t sw = src->width, sh = src->height, dw = dst->width, dh = dst->height;
     if (!src->pixels || !dst->pixels || sw <= 0 || sh <= 0 || dw == 0 || dh == 0)
         return;
-    int32_t *x_runs = run_table(max64(sw, dw), min64(sw, dw));
-    int32_t *y_runs = run_table(max64(sh, dh), min64(sh, dh));
+    int32_t *x_runs = run_table(max64(sw, dw), min64(sw, dw), "img_scale");
+    int32_t *y_runs = run_table(max64(sh, dh), min64(sh, dh), "img_scale");
     if (x_runs && y_runs)
         scale_rows(src, dst, x_runs, y_runs);
     else
@@ -1138,13 +1262,14 @@ void img_scale(const Image *src, Image *dst)
 Image *img_rotate(const Image *src, int32_t angle)
 {
     if (!src) {
+        reason_set("img_rotate: no image");
         img_error();
         return nullptr;
     }
     // 92667 / 65536 is just under the square root of 2: room for every orientation.
     const int64_t w = (static_cast<int64_t>(src->width) * 92667) >> 16;
     const int64_t h = (static_cast<int64_t>(src->height) * 92667) >> 16;
-    Image *out = create_sized(w, h);
+    Image *out = create_sized(w, h, "img_rotate");
     if (!out)
         return nullptr;
     int32_t a = angle % sine_length;

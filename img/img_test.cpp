@@ -1,4 +1,5 @@
 #include "img.h"
+#include "reason.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,11 @@ struct Owned {
     }
 };
 
-// How many "IMG error" lines the call prints with the verbose flag set.
+// How many "IMG error" lines the call prints with the verbose flag set. A call
+// that reports has recorded a reason naming its operation.
 int reports(const std::function<void()> &call)
 {
+    reason_clear();
     testing::internal::CaptureStdout();
     img_verbose = 1;
     call();
@@ -68,6 +71,9 @@ int reports(const std::function<void()> &call)
     for (size_t at = 0; (at = out.find("IMG error\n", at)) != std::string::npos; at += 10)
         ++lines;
     EXPECT_EQ(out.size(), 10u * lines) << "unexpected output: " << out;
+    if (lines) {
+        EXPECT_EQ(std::string(reason_get()).substr(0, 4), "img_") << reason_get();
+    }
     return lines;
 }
 
@@ -623,6 +629,37 @@ TEST(ImgReadPpm, ShortEmptyOrBadFilesFailWithAReport)
     }
     EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm(nullptr), nullptr); }), 1);
     unlink("img_pipe.pnm");
+}
+
+TEST(ImgReadPpm, ARefusalSaysWhichFileAndWhy)
+{
+    const std::pair<std::string, const char *> cases[] = {
+        {"P2 1 1 70000 0", "img_read_ppm: img_why.pnm: maxval 70000 is above 65535"},
+        {"P6 2 1 255 abc", "img_read_ppm: img_why.pnm: the raster needs 6 bytes, 3 are left"},
+        {"P3 1 1 9 1 2", "img_read_ppm: img_why.pnm: the raster ends early"},
+        {"P2 1 1 300 301", "img_read_ppm: img_why.pnm: sample 301 is above maxval 300"},
+        {"P6 0 1 255 ", "img_read_ppm: img_why.pnm: size 0x1 is negative or above 67108864 pixels"},
+        {"P6 1 1", "img_read_ppm: img_why.pnm: the header ends early"},
+        {"P9 1 1 1", "img_read_ppm: img_why.pnm: P followed by no digit 1 to 6"},
+        {"1 2 3 4", "img_read_ppm: img_why.pnm: no P1 to P6 magic number"},
+    };
+    for (const auto &[data, reason] : cases) {
+        SCOPED_TRACE(data);
+        spit("img_why.pnm", data);
+        EXPECT_EQ(reports([] { EXPECT_EQ(img_read_ppm("img_why.pnm"), nullptr); }), 1);
+        EXPECT_STREQ(reason_get(), reason);
+    }
+    unlink("img_why.pnm");
+    EXPECT_EQ(img_read_ppm("img_why.pnm"), nullptr);
+    EXPECT_STREQ(reason_get(), "img_read_ppm: img_why.pnm: No such file or directory");
+    EXPECT_EQ(img_read_ppm("."), nullptr);
+    EXPECT_STREQ(reason_get(), "img_read_ppm: .: not a regular file");
+    // The memory reader names itself; success leaves the last reason alone.
+    EXPECT_EQ(img_parse_ppm_bounded("P5 2 2 255 ab", 13), nullptr);
+    EXPECT_STREQ(reason_get(), "img_parse_ppm: the raster needs 4 bytes, 2 are left");
+    Owned fine(img_parse_ppm_bounded("P5 1 1 255 a", 12));
+    EXPECT_NE(fine.img, nullptr);
+    EXPECT_STREQ(reason_get(), "img_parse_ppm: the raster needs 4 bytes, 2 are left");
 }
 
 TEST(ImgReadPpm, ReadsBackWhatTheWriterWrote)

@@ -1,5 +1,7 @@
 #include "sdldpy.h"
 
+#include "reason.h"
+
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +18,7 @@ char sdldpy_dump_name[32];
 uint8_t sdldpy_verbose = 0;
 int32_t sdldpy_scale = 1;
 uint8_t sdldpy_fullscreen = 0;
+char sdldpy_title[64] = "KELP6000";
 int32_t sdldpy_zoom = 1;
 void (*sdldpy_sink)(const uint32_t *, int32_t, int32_t) = nullptr;
 
@@ -36,10 +39,23 @@ bool holds_frame_words(const SDL_Surface *s)
            f->Bmask == blue_mask;
 }
 
-bool is_frame_for(const Display *d, const Image *img)
+// Refuses (records why, for op) unless d is the open display and img a frame of its size.
+bool is_frame_for(const Display *d, const Image *img, const char *op)
 {
-    return d && d == sdldpy_display && img && img->pixels && img->width == d->width &&
-           img->height == d->height;
+    if (!d || d != sdldpy_display) {
+        reason_set("%s: %s", op, !d ? "no display" : "not the open display");
+        return false;
+    }
+    if (!img || !img->pixels) {
+        reason_set("%s: %s", op, !img ? "no image" : "the image has no pixels");
+        return false;
+    }
+    if (img->width != d->width || img->height != d->height) {
+        reason_set("%s: the image is %dx%d, the display %dx%d", op, img->width, img->height,
+                   d->width, d->height);
+        return false;
+    }
+    return true;
 }
 
 // The sink in force while the display is a picture in memory (see open_window).
@@ -69,10 +85,11 @@ Placement placement = {1, 0, 0};
 // with the mode, so that presenting allocates nothing.
 uint32_t *wide_row = nullptr;
 
-int requested_scale()
+int requested_scale(const char *op)
 {
     if (sdldpy_scale >= 1 && sdldpy_scale <= 8)
         return sdldpy_scale;
+    reason_set("%s: sdldpy_scale %d is outside 1 to 8, 1 is used", op, sdldpy_scale);
     sdldpy_error();
     return 1;
 }
@@ -141,10 +158,11 @@ void close_window()
     sdldpy_zoom = 1;
 }
 
-SDL_Surface *open_window(int width, int height)
+// op: the operation that opens it, for a reason.
+SDL_Surface *open_window(int width, int height, const char *op)
 {
     close_window();
-    const int scale = requested_scale();
+    const int scale = requested_scale(op);
     sink = sdldpy_sink;
     if (sink) {
         // Rows exactly width x 4 bytes, the frame's own word layout: what the sink reads.
@@ -158,15 +176,19 @@ SDL_Surface *open_window(int width, int height)
         sdldpy_surface = SDL_SetVideoMode(width * factor, height * factor, 0, sdldpy_video_flags);
         placement.factor = factor;
     }
-    if (!sdldpy_surface)
+    if (!sdldpy_surface) {
+        reason_set("%s: no %dx%d %s: %s", op, width * scale, height * scale,
+                   sink ? "picture" : "window", SDL_GetError());
         return nullptr;
+    }
     if (!sink)
-        SDL_WM_SetCaption("KELP6000", "KELP6000");
+        SDL_WM_SetCaption(sdldpy_title, sdldpy_title);
     sdldpy_double_buffered = (sdldpy_surface->flags & SDL_DOUBLEBUF) ? 1 : 0;
     if (placement.factor > 1) {
         wide_row =
             static_cast<uint32_t *>(std::calloc(static_cast<size_t>(width) * placement.factor, 4));
         if (!wide_row) {
+            reason_set("%s: out of memory for an enlarged row, frames are not enlarged", op);
             sdldpy_error();
             placement.factor = 1;
         }
@@ -374,10 +396,11 @@ void draw_frame(SDL_Surface *s, const Image *img)
 }
 
 // Puts a frame of the display's size on the window, whatever the surface's format.
-void put_frame(Image *img)
+void put_frame(Image *img, const char *op)
 {
     SDL_Surface *s = sdldpy_surface;
     if (!s) {
+        reason_set("%s: no window is open", op);
         sdldpy_error();
         return;
     }
@@ -396,17 +419,19 @@ void sdldpy_error(void)
 Display *sdldpy_create(void)
 {
     if (sdldpy_display) {
+        reason_set("sdldpy_create: a display is open already");
         sdldpy_error();
         return sdldpy_display;
     }
     sdldpy_video_flags = SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_ANYFORMAT;
     auto *d = static_cast<Display *>(std::calloc(1, sizeof(Display)));
     if (!d) {
+        reason_set("sdldpy_create: out of memory");
         sdldpy_error();
         return nullptr;
     }
     sdldpy_display = d;
-    if (open_window(256, 256)) {
+    if (open_window(256, 256, "sdldpy_create")) {
         d->depth = sdldpy_surface->format->BitsPerPixel;
         d->width = 256;
         d->height = 256;
@@ -420,10 +445,14 @@ Display *sdldpy_create(void)
 int sdldpy_set_mode(Display *d, int width, int height)
 {
     if (!d || width < 0 || height < 0) {
+        if (!d)
+            reason_set("sdldpy_set_mode: no display");
+        else
+            reason_set("sdldpy_set_mode: size %dx%d is negative", width, height);
         sdldpy_error();
         return 0;
     }
-    if (!open_window(width, height)) {
+    if (!open_window(width, height, "sdldpy_set_mode")) {
         sdldpy_error();
         return 0;
     }
@@ -435,7 +464,7 @@ int sdldpy_set_mode(Display *d, int width, int height)
 
 void sdldpy_present(Display *d, Image *img)
 {
-    if (!is_frame_for(d, img)) {
+    if (!is_frame_for(d, img, "sdldpy_present")) {
         sdldpy_error();
         return;
     }
@@ -446,12 +475,12 @@ void sdldpy_present(Display *d, Image *img)
         // A name that exists (an earlier run's frame, a planted link) is kept as it is.
         img_write_ppm_new(img, sdldpy_dump_name);
     }
-    put_frame(img);
+    put_frame(img, "sdldpy_present");
 }
 
 void sdldpy_present_swap(Display *d, Image *img)
 {
-    if (!is_frame_for(d, img)) {
+    if (!is_frame_for(d, img, "sdldpy_present_swap")) {
         sdldpy_error();
         return;
     }
@@ -460,7 +489,7 @@ void sdldpy_present_swap(Display *d, Image *img)
     // would read exactly that layout; any other surface gets a copy.
     if (!s || !holds_frame_words(s) || s->w != img->width || s->h != img->height ||
         s->pitch != img->width * 4) {
-        put_frame(img);
+        put_frame(img, "sdldpy_present_swap");
         return;
     }
     if (SDL_LockSurface(s) < 0)
@@ -475,12 +504,16 @@ void sdldpy_present_swap(Display *d, Image *img)
 void sdldpy_present_blit(Display *d, Image *img)
 {
     if (!d || d != sdldpy_display || !img || !img->pixels || !sdldpy_surface) {
+        reason_set("sdldpy_present_blit: %s", !d || d != sdldpy_display ? "not the open display"
+                                              : !img || !img->pixels    ? "no image pixels"
+                                                                        : "no window is open");
         sdldpy_error();
         return;
     }
     const int w = img->width < d->width ? img->width : d->width;
     const int h = img->height < d->height ? img->height : d->height;
     if (w <= 0 || h <= 0) {
+        reason_set("sdldpy_present_blit: nothing to show of %dx%d", w, h);
         sdldpy_error();
         return;
     }
@@ -488,12 +521,14 @@ void sdldpy_present_blit(Display *d, Image *img)
     SDL_Surface *view = SDL_CreateRGBSurfaceFrom(img->pixels, w, h, 32, img->width * 4, red_mask,
                                                  green_mask, blue_mask, 0xFF000000);
     if (!view) {
+        reason_set("sdldpy_present_blit: %s", SDL_GetError());
         sdldpy_error();
         return;
     }
     SDL_Surface *converted = SDL_DisplayFormat(view);
     SDL_FreeSurface(view);
     if (!converted) {
+        reason_set("sdldpy_present_blit: %s", SDL_GetError());
         sdldpy_error();
         return;
     }
@@ -505,6 +540,7 @@ void sdldpy_present_blit(Display *d, Image *img)
 Display *sdldpy_check(Display *d)
 {
     if (!d || d != sdldpy_display) {
+        reason_set("sdldpy_check: %s", !d ? "no display" : "not the open display");
         sdldpy_error();
         return nullptr;
     }
@@ -514,6 +550,7 @@ Display *sdldpy_check(Display *d)
 int sdldpy_same(Display *a, Display *b)
 {
     if (!a || !b || a != b || a != sdldpy_display) {
+        reason_set("sdldpy_same: %s", !a || !b ? "no display" : "not both the open display");
         sdldpy_error();
         return 0;
     }
@@ -530,6 +567,7 @@ const char *sdldpy_name(Display *d)
 void sdldpy_destroy(Display **d)
 {
     if (!d || !*d || *d != sdldpy_display) {
+        reason_set("sdldpy_destroy: %s", !d || !*d ? "no display" : "not the open display");
         sdldpy_error();
         return;
     }
@@ -537,4 +575,16 @@ void sdldpy_destroy(Display **d)
     std::free(*d);
     *d = nullptr;
     sdldpy_display = nullptr;
+}
+
+void sdldpy_set_title(const char *title)
+{
+    if (!title) {
+        reason_set("sdldpy_set_title: no title");
+        sdldpy_error();
+        return;
+    }
+    std::snprintf(sdldpy_title, sizeof sdldpy_title, "%s", title);
+    if (sdldpy_surface && !sink)
+        SDL_WM_SetCaption(sdldpy_title, sdldpy_title);
 }

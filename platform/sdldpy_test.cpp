@@ -1,3 +1,4 @@
+#include "reason.h"
 #include "sdldpy.h"
 
 #include <SDL.h>
@@ -455,6 +456,8 @@ TEST_F(SdldpyTest, UnfitFramesAndMissingSurfacesTouchNothing)
             testing::internal::CaptureStdout();
             present(display, frame);
             EXPECT_EQ(testing::internal::GetCapturedStdout(), "SDLDPY error\n");
+            EXPECT_NE(std::string(reason_get()).find(": the image is "), std::string::npos)
+                << reason_get();
         }
         EXPECT_TRUE(ts.tail_intact(0));
         img_free(&frame);
@@ -472,11 +475,35 @@ TEST_F(SdldpyTest, UnfitFramesAndMissingSurfacesTouchNothing)
     // A failed mode set leaves no surface: the presents must not reach for one.
     use(nullptr);
     testing::internal::CaptureStdout();
+    sdldpy_present_swap(display, frame);
+    EXPECT_STREQ(reason_get(), "sdldpy_present_swap: no window is open");
     sdldpy_present(display, frame);
     sdldpy_present_swap(display, frame);
     sdldpy_present_blit(display, frame);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SDLDPY error\nSDLDPY error\nSDLDPY error\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "SDLDPY error\nSDLDPY error\nSDLDPY error\nSDLDPY error\n");
     img_free(&frame);
+}
+
+TEST_F(SdldpyTest, TheTitleIsSetAtOnceAndKeptForLaterWindows)
+{
+    char *title = nullptr;
+    SDL_WM_GetCaption(&title, nullptr);
+    EXPECT_STREQ(title, "KELP6000");
+    sdldpy_set_title("My effect");
+    SDL_WM_GetCaption(&title, nullptr);
+    EXPECT_STREQ(title, "My effect");
+    ASSERT_GT(sdldpy_set_mode(display, 64, 32), 0);
+    SDL_WM_GetCaption(&title, nullptr);
+    EXPECT_STREQ(title, "My effect");
+    // A long title is cut; a null one is refused and changes nothing.
+    const std::string long_title(100, 'x');
+    sdldpy_set_title(long_title.c_str());
+    EXPECT_EQ(std::string(sdldpy_title), long_title.substr(0, 63));
+    sdldpy_set_title(nullptr);
+    EXPECT_STREQ(reason_get(), "sdldpy_set_title: no title");
+    EXPECT_EQ(std::string(sdldpy_title), long_title.substr(0, 63));
+    sdldpy_set_title("KELP6000");
 }
 
 #ifndef _WIN32 // symbolic links, which Windows' C library cannot make

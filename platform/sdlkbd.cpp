@@ -1,5 +1,7 @@
 #include "sdlkbd.h"
 
+#include "reason.h"
+
 #include <SDL.h>
 #include <cstdlib>
 
@@ -19,16 +21,21 @@ namespace
 Keyboard *sdlkbd_create(void)
 {
     // SDL delivers no key events before a window exists.
-    if (!sdldpy_display)
+    if (!sdldpy_display) {
+        reason_set("sdlkbd_create: no display is open");
         return nullptr;
+    }
     if (sdlkbd_keyboard)
         return sdlkbd_keyboard;
     auto *kb = static_cast<Keyboard *>(std::calloc(1, sizeof(Keyboard)));
-    if (!kb)
+    if (!kb) {
+        reason_set("sdlkbd_create: out of memory");
         return nullptr;
+    }
     kb->keys = static_cast<uint8_t *>(std::calloc(8, 1));
     if (!kb->keys) {
         std::free(kb);
+        reason_set("sdlkbd_create: out of memory");
         return nullptr;
     }
     sdlkbd_keyboard = kb;
@@ -37,8 +44,10 @@ Keyboard *sdlkbd_create(void)
 
 void sdlkbd_poll(Keyboard *kb)
 {
-    if (!kb || !kb->keys)
+    if (!kb || !kb->keys) {
+        reason_set("sdlkbd_poll: %s", !kb ? "no keyboard" : "the keyboard has no key bytes");
         return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -72,8 +81,10 @@ const char *sdlkbd_name(Keyboard *kb)
 
 void sdlkbd_destroy(Keyboard **kb)
 {
-    if (!kb || !*kb)
+    if (!kb || !*kb) {
+        reason_set("sdlkbd_destroy: no keyboard");
         return;
+    }
     // The module's own pointer goes too, so a later create starts afresh.
     if (*kb == sdlkbd_keyboard)
         sdlkbd_keyboard = nullptr;

@@ -1,7 +1,10 @@
 #include "reader.h"
 
+#include "reason.h"
+
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,15 +50,32 @@ FileBytes::~FileBytes()
 namespace
 {
 
-// The regular file at path opened for reading, or null for anything else.
+// The regular file at path opened for reading, or null for anything else (the
+// reason says why).
 FILE *open_regular_file(const char *path)
 {
     struct stat st {
     };
-    if (!path || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) >= reader_max_file_size)
+    if (!path) {
+        reason_set("no file name");
         return nullptr;
-    return std::fopen(path, "rb");
+    }
+    if (::stat(path, &st) != 0) {
+        reason_set("%s", std::strerror(errno));
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason_set("not a regular file");
+        return nullptr;
+    }
+    if (static_cast<uint64_t>(st.st_size) >= reader_max_file_size) {
+        reason_set("larger than %zu bytes", reader_max_file_size - 1);
+        return nullptr;
+    }
+    FILE *stream = std::fopen(path, "rb");
+    if (!stream)
+        reason_set("%s", std::strerror(errno));
+    return stream;
 }
 
 } // namespace
@@ -94,21 +114,30 @@ bool reader_load_stream(FILE *stream, FileBytes &file)
     size_t capacity = 0;
     for (;;) {
         if (file.size == capacity) {
-            if (capacity == reader_max_file_size)
+            if (capacity == reader_max_file_size) {
+                reason_set("more than %zu bytes", reader_max_file_size - 1);
                 return false;
+            }
             size_t grown = capacity ? capacity * 2 : first;
             if (grown > reader_max_file_size)
                 grown = reader_max_file_size;
             auto *data = static_cast<uint8_t *>(std::realloc(file.data, grown));
-            if (!data)
+            if (!data) {
+                reason_set("out of memory for %zu bytes", grown);
                 return false;
+            }
             file.data = data;
             capacity = grown;
         }
         const size_t wanted = capacity - file.size;
         const size_t got = std::fread(file.data + file.size, 1, wanted, stream);
         file.size += got;
-        if (got < wanted)
-            return !std::ferror(stream);
+        if (got < wanted) {
+            if (std::ferror(stream)) {
+                reason_set("read error");
+                return false;
+            }
+            return true;
+        }
     }
 }

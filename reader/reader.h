@@ -57,6 +57,7 @@ constexpr size_t reader_max_file_size = INT32_MAX;
 // Reads the regular file at path whole. Anything else is refused before it is
 // opened: a device such as /dev/zero never ends, and opening a pipe can wait
 // for ever for a writer. False also when the file is too large or unreadable.
+// Both loaders record the cause of a refusal as the reason (see reason.h).
 bool reader_load_path(const char *path, FileBytes &file);
 
 // Reads up to n bytes from the start of the regular file at path into head, for

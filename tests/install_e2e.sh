@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the library into a fresh prefix and builds programs against it from
 # outside the tree: C and C++ through pkg-config, and CMake projects (C and C++, and
-# C only) through find_package. The build directory's library may be static or
-# shared. Then what `make install` and `make uninstall` run, into prefixes with a
-# space, made by the install, and on a disk that fills up part way.
-# Arguments: the program, the build directory, the source directory.
+# C only) through find_package; with X11's headers, and beside a program's own globals.
+# The build directory's library may be static or shared. Then what `make install` and
+# `make uninstall` run, into prefixes with a space, made by the install, and on a disk
+# that fills up part way. Arguments: the program, the build directory, the source directory.
 set -eu
 build=$(realpath "$2")
 source_dir=$(realpath "$3")
@@ -30,8 +30,13 @@ for f in bin/kelp6000 bin/kelp6000-sound include/kelp6000/kelp6000.h include/kel
     $library lib/pkgconfig/kelp6000.pc lib/cmake/kelp6000/kelp6000Config.cmake; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
-# Private headers stay in the tree.
-[ ! -e "$prefix/include/kelp6000/pixel_loops.h" ] || fail "a private header is installed"
+# Private headers, and those only the program uses, stay in the tree; the demo's
+# state has a header of its own, which the umbrella header leaves out.
+for f in pixel_loops.h reader.h options.h render.h y4m.h; do
+    [ ! -e "$prefix/include/kelp6000/$f" ] || fail "$f is installed"
+done
+[ -e "$prefix/include/kelp6000/demo.h" ] || fail "demo.h is not installed"
+! grep -q '"demo.h"' "$prefix/include/kelp6000/kelp6000.h" || fail "kelp6000.h includes demo.h"
 
 # Uses the image library, the built-in assets and the display with SDL's
 # window-less driver, so every part of the link line is needed.
@@ -64,6 +69,19 @@ if [ "$library" = lib/libkelp6000.so ]; then
 fi
 c++ -std=c++20 -Wall -Werror "$work/use.cpp" $(pkg-config --cflags --libs kelp6000) -o "$work/use_cpp"
 "$work/use_cpp"
+
+# X11's headers first, then the library's under the switch that prefixes its Display,
+# Cursor and Font; and a program whose own globals bear the names of the demo's state.
+cp "$source_dir/tests/x11_names.c" "$work/x11_names.cpp"
+cc -std=c99 -Wall -Werror "$source_dir/tests/x11_names.c" $(pkg-config --cflags --libs kelp6000 x11) \
+    -o "$work/x11_c"
+"$work/x11_c"
+c++ -std=c++20 -Wall -Werror "$work/x11_names.cpp" $(pkg-config --cflags --libs kelp6000 x11) \
+    -o "$work/x11_cpp"
+"$work/x11_cpp"
+cc -std=c99 -Wall -Werror "$source_dir/tests/own_globals.c" $(pkg-config --cflags --libs kelp6000) \
+    -o "$work/own_globals"
+"$work/own_globals"
 
 # A project of C and C++, and one of C only, which must bring the C++ runtime along.
 for languages in "C CXX" "C"; do

@@ -3,6 +3,7 @@
 // statistics, on a WAV file the library writes.
 #include "demo.h"
 #include "music.h"
+#include "reason.h"
 #include "sam.h"
 #include "sample.h"
 #include "sox_fixture.h"
@@ -30,7 +31,7 @@ const Cycle &cycle()
     static Cycle made = [] {
         Cycle c;
         Synth *synth = music_create_synth();
-        EXPECT_NE(synth, nullptr) << synth_reason();
+        EXPECT_NE(synth, nullptr) << reason_get();
         const auto frames = static_cast<int32_t>(synth_cycle_frames(synth));
         c.samples.resize(size_t(frames) * SYNTH_FRAME_SAMPLES);
         EXPECT_EQ(synth_render_frames(synth, 0, frames, c.samples.data()), 1);

@@ -4,6 +4,7 @@
 // up a quit request ends the demo the way closing its window would.
 //
 // Usage: kelp6000-paced SECONDS   (prints one JSON object: cpu_seconds, fps_measured)
+#include "demo.h"
 #include "kelp6000.h"
 
 #include <SDL.h>

@@ -9,6 +9,7 @@
 // tick), either with +N or -N after it: "sinebars-1" is the bars' last tick. A FRAME is
 // the same in the renderer's video frames (from 1, fades included): a scene's name is
 // the first step of the fade that opens it.
+#include "demo.h"
 #include "kelp6000.h"
 
 #include <SDL.h>
