@@ -42,9 +42,16 @@ DEB_TEST_PACKAGES := $(DEB_PACKAGES) lintian desktop-file-utils man-db file
 # chromium-driver through python3-selenium, tests it.
 WEB_PACKAGES := emscripten cmake make python3
 WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium
+# Windows: Debian's mingw-w64 (its -posix form has std::thread) builds, dpkg-source
+# unpacks SDL's source package, wine runs the programs, unzip unpacks the release; the
+# window test takes screenshots (imagemagick) under a window manager (openbox), and sox
+# makes a sound file.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev wine wine64 unzip
+WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) xvfb xdotool x11-utils openbox imagemagick sox
 TEST_PACKAGES := $(BUILD_PACKAGES) $(FORMAT_PACKAGES) $(UNIT_PACKAGES) $(WINDOW_PACKAGES) $(RENDER_PACKAGES) \
                  $(CPU_PACKAGES) $(VALGRIND_PACKAGES) $(TSAN_PACKAGES) $(FUZZ_PACKAGES) $(DEB_TEST_PACKAGES) \
-                 $(ARM64_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(DOCS_PACKAGES)
+                 $(ARM64_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES) $(DOCS_PACKAGES) \
+                 $(WINDOWS_TEST_PACKAGES)
 
 # Installs the packages of the list given that are missing.
 define need
@@ -64,7 +71,8 @@ endef
 SANITIZER_FLAGS := -DKELP_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
 .PHONY: build run check format test test-format test-unit test-cpus test-shared test-deb test-asan test-fuzz \
-        test-valgrind test-tsan test-arm64 test-web install uninstall deb arm64 web serve bench \
+        test-valgrind test-tsan test-arm64 test-web test-windows install uninstall deb arm64 web \
+        windows serve bench \
         bench-web fuzz fuzz-build soak screenshots preview art art-sheet docs test-docs clean
 
 # ---- The demo --------------------------------------------------------------------------
@@ -123,7 +131,7 @@ check: test-format
 
 # Every step, in order; each is a target of its own below.
 TEST_STEPS := test-format test-docs test-unit test-cpus test-shared test-deb test-asan test-fuzz \
-              test-valgrind test-tsan test-arm64 test-web
+              test-valgrind test-tsan test-arm64 test-web test-windows
 test:
 	$(call need,$(TEST_PACKAGES))
 	@bash tools/run_steps.sh "$(MAKE)" $(TEST_STEPS)
@@ -227,6 +235,35 @@ test-arm64: arm64
 	echo "arm64 frames equal the native ones:" $$(ls $$shots/arm64)
 	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_demo
 	bash tests/same_soundtrack.sh $(TESTBUILD)/kelp6000 $(ARMBUILD)/emulate $(ARMBUILD)/kelp6000
+
+# ---- Windows --------------------------------------------------------------------------
+
+# `make windows`: kelp6000.exe, kelp6000-sound.exe and the release zip in $(WINBUILD),
+# cross-built with Debian's mingw-w64 against a static SDL built from Debian's source
+# package (made once, kept in the build tree). Programs built there run under wine in a
+# prefix of the build tree's own.
+WINBUILD := build-windows
+WINDOWS_TESTING ?= OFF
+windows:
+	$(call need,$(BUILD_PACKAGES) $(WINDOWS_PACKAGES))
+	JOBS=$(JOBS) bash cmake/mingw-sysroot.sh $(WINBUILD)
+	$(call configure,$(WINBUILD),Release,-DKELP_WERROR=ON -DBUILD_TESTING=$(WINDOWS_TESTING) \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+	    -DKELP_WINDOWS_SYSROOT=$(CURDIR)/$(WINBUILD)/sysroot -DKELP_WINEPREFIX=$(CURDIR)/$(WINBUILD)/wine)
+	cmake --build $(WINBUILD) -j $(JOBS)
+	@ls -l $(WINBUILD)/kelp6000.exe $(WINBUILD)/kelp6000-sound.exe $(WINBUILD)/kelp6000-*-windows-x86_64.zip
+
+# The Windows build under wine: its unit tests with SDL's dummy drivers (those that run
+# Unix tools or use Linux's devices are left out there), then the release zip unpacked
+# and run beside the native program: command lines, the window under Xvfb, the renders.
+test-windows:
+	$(call need,$(WINDOWS_TEST_PACKAGES))
+	@$(MAKE) --no-print-directory windows WINDOWS_TESTING=ON
+	cd $(WINBUILD)/test-work && \
+	    bash $(CURDIR)/tests/emulated_unit_tests.sh $(JOBS) '*' ../kelp6000_tests.exe ../emulate
+	$(call configure,$(TESTBUILD),RelWithDebInfo,-DKELP_WERROR=ON)
+	cmake --build $(TESTBUILD) -j $(JOBS) --target kelp6000_demo kelp6000_sound frame_check
+	bash tests/windows_e2e.sh $(TESTBUILD)/kelp6000 $(TESTBUILD) . $(WINBUILD)
 
 # ---- In a browser ----------------------------------------------------------------------
 

@@ -490,13 +490,16 @@ TEST(SamSave, WritesAllLayoutsToASuppliedStreamAsTheFullForm)
 
 TEST(SamSave, ReportsAFileThatCouldNotBeWritten)
 {
-    // Every byte is refused by /dev/full; the block of the full form reaches it at close.
+#ifndef _WIN32
+    // Every byte is refused by Linux's /dev/full; the block of the full form reaches it
+    // at close.
     SampleFile *f = file_named("/dev/full");
     f->sample = sample_of(Values(100, 1));
     f->encoding = 'b';
     EXPECT_EQ(sam_save(f), 0);
     EXPECT_EQ(f->stream, nullptr);
     sam_destroy(&f);
+#endif
     SampleFile *missing = file_named("no-such-directory/x.sam");
     missing->sample = sample_of({1});
     EXPECT_EQ(sam_save(missing), 0);
@@ -1113,6 +1116,7 @@ TEST(SamReaders, RefuseUnreadablePathsAndReadAnEmptyFileAsNoValues)
     }
 }
 
+#ifndef _WIN32 // pipes are named through /proc
 TEST(SamReaders, RefuseDevicesAndPipesWithoutReadingThem)
 {
     // A pipe holding a whole file every reader takes (the raw reader reads any bytes):
@@ -1137,6 +1141,7 @@ TEST(SamReaders, RefuseDevicesAndPipesWithoutReadingThem)
         close(ends[0]);
     }
 }
+#endif
 
 TEST(SamReadRaw, CombinesBytesByOrderWithoutSignOrScale)
 {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "posix_shims.h"
+
 namespace
 {
 
@@ -457,6 +459,10 @@ TEST(SdlsndDevice, DiskResumesAfterMuteAndPlaysASampleQueuedOnceEmpty)
 // a buffer or two after the sound.
 TEST(SdlsndDevice, DrainWaitsForTheDeviceToTakeTheQueue)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "SDL's Windows audio thread goes on writing for hundreds of buffers "
+                    "after the close is asked for, at the disk driver's full speed";
+#endif
     AudioDriver driver("disk", "drain.raw");
     Samples held;
     Sample *a = held.add(tone(5000, 6)); // the end of the sound is in the second buffer

@@ -61,11 +61,17 @@ namespace
 
 // With no DISPLAY, SDL 1.2 quietly falls back to drawing on the terminal (and
 // dies when TERM is unset), so unless the user chose a video driver the demo
-// asks for an X11 window and says plainly when there is none.
+// asks for an X11 window and says plainly when there is none. Windows always has
+// a desktop, and its GDI driver draws on every one (under wine too, where DISPLAY
+// is set but a Windows SDL has no X11 driver).
 bool choose_video_driver()
 {
     if (std::getenv("SDL_VIDEODRIVER"))
         return true;
+#ifdef _WIN32
+    static char driver[] = "SDL_VIDEODRIVER=windib";
+#else
+    static char driver[] = "SDL_VIDEODRIVER=x11";
     const char *name = std::getenv("DISPLAY");
     if (!name || !*name) {
         std::fputs("kelp6000: no display found (DISPLAY is not set); start it in an X11 session "
@@ -73,8 +79,9 @@ bool choose_video_driver()
                    stderr);
         return false;
     }
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    return true;
+#endif
+    // putenv keeps the string; Windows has no setenv.
+    return putenv(driver) == 0;
 }
 
 // The logo scaled into the screen less a margin and centred on a black

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -17,6 +18,7 @@
 #include "assets.h"
 #include "demo_harness.h"
 #include "fps.h"
+#include "posix_shims.h"
 
 namespace
 {
@@ -83,8 +85,7 @@ class DemoScenes : public ::testing::Test
         on_frame = nullptr;
         demo_harness::give_back_clock();
         ASSERT_EQ(chdir(".."), 0);
-        std::string cleanup = "rm -rf " + workdir;
-        ASSERT_EQ(std::system(cleanup.c_str()), 0);
+        std::filesystem::remove_all(workdir);
     }
     // Runs the program until it quits in frame `last`.
     void run_until(int32_t last)

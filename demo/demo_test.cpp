@@ -15,6 +15,7 @@
 
 #include "demo_harness.h"
 #include "fps.h"
+#include "posix_shims.h"
 
 namespace
 {
@@ -275,6 +276,7 @@ TEST_F(DemoTest, CaptureWritesEveryFrameNamedByItsTick)
     EXPECT_EQ(files_named("KELP6000-01234").size(), 1u);
 }
 
+#ifndef _WIN32 // symbolic links, which Windows' C library cannot make
 TEST_F(DemoTest, CaptureKeepsExistingFilesAndNeverFollowsALink)
 {
     start();
@@ -329,6 +331,7 @@ TEST_F(DemoTest, CaptureKeepsExistingFilesAndNeverFollowsALink)
                        " exists; it and any other existing file are kept, not overwritten\n"
                        "kelp6000: capture stopped: 3 files written\n");
 }
+#endif
 
 TEST_F(DemoTest, CaptureStopsAtTheRunsLimitUntilAFreshRun)
 {
@@ -392,6 +395,7 @@ TEST_F(DemoTest, ResetStartsTheRunAfresh)
     EXPECT_EQ(fps_frames, 1) << "the frame count starts again from 1";
 }
 
+#ifndef _WIN32 // Windows keeps a working directory from being removed
 TEST_F(DemoTest, CaptureThatCannotBeWrittenIsSkippedAndTheFrameShown)
 {
     start();
@@ -412,6 +416,7 @@ TEST_F(DemoTest, CaptureThatCannotBeWrittenIsSkippedAndTheFrameShown)
     EXPECT_EQ(scene_exit, 0);
     ASSERT_EQ(chdir(".."), 0);
 }
+#endif
 
 TEST_F(DemoTest, MainCyclesThroughTheScenesUntilQuitAndFadesOut)
 {

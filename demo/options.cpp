@@ -199,6 +199,10 @@ int options_parse(int argc, char **argv, Options *opts)
             std::printf("kelp6000 %s\n", KELP6000_VERSION);
             return 0;
         case ':':
+            // A value given to an option that takes none ("--help=yes") is unknown, as
+            // glibc says; the getopt_long of Windows' C runtime reports it here.
+            if (std::strchr(argv[optind - 1], '='))
+                return refuse("unknown option", argv[optind - 1]);
             return refuse("missing value for option", argv[optind - 1]);
         default:
             // The word getopt stopped at; a short option may share it with others.

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -59,7 +61,9 @@ int pipewriter_write_all(int fd, const void *data, size_t size, const volatile s
         // A signal may also end a write part way, with no error.
         if (stop && *stop)
             return EINTR;
-        const ssize_t n = write(fd, bytes, size);
+        // At most 2 GiB a call, which Linux writes at most and Windows' count holds.
+        const ssize_t n =
+            write(fd, bytes, static_cast<unsigned>(std::min<size_t>(size, INT32_MAX)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -1,12 +1,14 @@
 #include "render.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -32,10 +34,16 @@
 #include "soundtrack.h"
 #include "y4m.h"
 
-extern char **environ;
-
 namespace
 {
+
+#ifdef _WIN32
+// Windows opens files as text unless told otherwise; O_NOINHERIT keeps them from
+// programs started later, as O_CLOEXEC does elsewhere.
+constexpr int new_file_flags = O_BINARY | O_NOINHERIT;
+#else
+constexpr int new_file_flags = O_CLOEXEC;
+#endif
 
 // The demo's rate (its pacer's target): the videos play at it, and the clock steps by
 // its period.
@@ -93,7 +101,11 @@ bool numbered(std::string_view name)
 constexpr auto progress_interval = std::chrono::milliseconds(200);
 
 // What stops a render as Ctrl-C does: also what timeout and a closed terminal send.
+#ifdef _WIN32
+constexpr int stop_signals[] = {SIGINT, SIGBREAK}; // Ctrl-C and Ctrl-Break
+#else
 constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
 
 // The signal that stopped the render, or 0.
 volatile sig_atomic_t stopped_by = 0;
@@ -124,8 +136,10 @@ struct RenderJob {
     pid_t ffmpeg = -1;            // the encoder, while it runs (also its process group)
     int ffmpeg_errors = -1;       // what ffmpeg says on its standard error
     PipeWriter *writer = nullptr; // writes the frames to fd while the next ones are made
-    sigset_t signals_before;      // this thread's signal mask before the writer started
-    Canvas canvas = {};           // the picture written: the frame enlarged on it
+#ifndef _WIN32
+    sigset_t signals_before; // this thread's signal mask before the writer started
+#endif
+    Canvas canvas = {}; // the picture written: the frame enlarged on it
     int32_t total = 0;
     int32_t done = 0;              // frames written whole
     std::vector<Part> parts;       // every file made so far
@@ -208,11 +222,14 @@ bool start_writer(RenderJob &job, const std::vector<uint8_t> &blank)
     // From here the stop signals reach the writer's thread alone: a write that waits
     // for a reader that does not read (a stopped ffmpeg, a pipe nobody reads) then ends
     // at once, and this thread, waiting for a buffer, learns of it from the writer.
+    // Windows runs signal handlers on a thread of their own and has no masks.
+#ifndef _WIN32
     sigset_t stops;
     sigemptyset(&stops);
     for (const int number : stop_signals)
         sigaddset(&stops, number);
     pthread_sigmask(SIG_BLOCK, &stops, &job.signals_before);
+#endif
     return true;
 }
 
@@ -256,7 +273,7 @@ int create_part(RenderJob &job, const std::string &name)
 {
     struct stat st;
     if (stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        const int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+        const int fd = open(name.c_str(), O_WRONLY | new_file_flags);
         if (fd >= 0)
             job.parts.push_back({name, name});
         return fd;
@@ -266,7 +283,7 @@ int create_part(RenderJob &job, const std::string &name)
         name.substr(0, slash) + "." + name.substr(slash) + ".kelp6000-" + std::to_string(getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temporary = attempt ? stem + "-" + std::to_string(attempt) : stem;
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | new_file_flags, 0666);
         if (fd >= 0) {
             job.parts.push_back({std::move(temporary), name});
             return fd;
@@ -284,6 +301,13 @@ bool publish(const Part &part, bool force)
     const char *temporary = part.temporary.c_str(), *name = part.name.c_str();
     if (part.temporary == part.name)
         return true; // written in place
+#ifdef _WIN32
+    // Windows' rename never replaces a file, which unforced is the check wanted; forced,
+    // the old file goes first. There are no links to make.
+    if (force && std::remove(name) != 0 && errno != ENOENT)
+        return false;
+    return rename(temporary, name) == 0;
+#else
     if (force)
         return rename(temporary, name) == 0;
     if (link(temporary, name) == 0) {
@@ -299,17 +323,22 @@ bool publish(const Part &part, bool force)
         return false;
     }
     return rename(temporary, name) == 0;
+#endif
 }
 
 // A descriptor above standard input, output and error, so that none of them is taken
 // for granted to be open; the original is closed.
 int above_standard(int fd)
 {
+#ifdef _WIN32
+    return fd; // Windows' C library keeps 0 to 2 for the standard streams, led anywhere or not
+#else
     if (fd < 0 || fd > STDERR_FILENO)
         return fd;
     const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     close(fd);
     return moved;
+#endif
 }
 
 bool open_y4m(RenderJob &job)
@@ -320,6 +349,9 @@ bool open_y4m(RenderJob &job)
             return false;
         }
         job.fd = STDOUT_FILENO;
+#ifdef _WIN32
+        _setmode(STDOUT_FILENO, O_BINARY);
+#endif
     } else {
         job.fd = above_standard(create_part(job, job.out));
         if (job.fd < 0) {
@@ -680,21 +712,47 @@ std::string list_outputs(const char *Output::*text, const char *ffmpeg_suffix)
     return list;
 }
 
+// Whether anything has the name, a link to nowhere included (Windows has no links).
+bool exists(const std::string &name)
+{
+    struct stat st;
+#ifdef _WIN32
+    return stat(name.c_str(), &st) == 0;
+#else
+    return lstat(name.c_str(), &st) == 0;
+#endif
+}
+
 // The first file the render would write that is already there, or "" (also when a
 // stop signal ends the search).
 std::string existing_output(const RenderJob &job)
 {
-    struct stat st;
     if (job.output->kind == render_pictures) {
         for (int32_t n = 1; n <= job.total && !stopped_by; ++n)
-            if (lstat(picture_name(job, n).c_str(), &st) == 0)
+            if (exists(picture_name(job, n)))
                 return picture_name(job, n);
         return "";
     }
     if (job.to_stdout)
         return "";
-    return lstat(job.out.c_str(), &st) == 0 ? job.out : "";
+    return exists(job.out) ? job.out : "";
 }
+
+#ifdef _WIN32
+// The encoder is started, heard, stopped and waited for with POSIX calls; on Windows
+// the videos are made from the stream instead.
+bool start_ffmpeg(RenderJob &job)
+{
+    job.failure = job.out + " is made through ffmpeg, which this Windows program does not run; " +
+                  job.output->without_ffmpeg;
+    return false;
+}
+
+void stop_ffmpeg(RenderJob &) {}
+
+void end_ffmpeg(RenderJob &) {}
+#else
+extern "C" char **environ;
 
 // The arguments a person would give ffmpeg for this output, written to `file`: named
 // as a file, so that no name is read as a protocol or an option.
@@ -827,6 +885,57 @@ bool start_ffmpeg(RenderJob &job)
     return true;
 }
 
+// Waits for ffmpeg to end and returns its status; after a stop signal its whole group
+// is ended first, as its file is not wanted.
+int wait_for_ffmpeg(const RenderJob &job)
+{
+    int status = 0;
+    for (;;) {
+        if (stopped_by)
+            kill(-job.ffmpeg, SIGKILL);
+        if (waitpid(job.ffmpeg, &status, 0) >= 0 || errno != EINTR)
+            return status;
+    }
+}
+
+// Why ffmpeg's file is not whole, or "" when it is. At its log level ffmpeg speaks only
+// of errors, and after some (a trailer it could not write) it still ends with status 0.
+std::string ffmpeg_failure(const RenderJob &job, int status)
+{
+    const bool exited_well = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string said = ffmpeg_last_words(job);
+    if (exited_well && said.empty())
+        return "";
+    const std::string how = exited_well ? ""
+                            : WIFEXITED(status)
+                                ? " (exit status " + std::to_string(WEXITSTATUS(status)) + ")"
+                                : " (signal " + std::to_string(WTERMSIG(status)) + ")";
+    return "ffmpeg failed" + how + " making " + job.out + (said.empty() ? "" : ": " + said);
+}
+
+// After a stop signal ffmpeg is ended: its file is not wanted.
+void stop_ffmpeg(RenderJob &job)
+{
+    if (stopped_by && job.ffmpeg >= 0)
+        kill(-job.ffmpeg, SIGKILL);
+}
+
+// Waits for ffmpeg to end its file; what went wrong there is the render's failure.
+void end_ffmpeg(RenderJob &job)
+{
+    if (job.ffmpeg >= 0) {
+        const int status = wait_for_ffmpeg(job);
+        const std::string why = stopped_by ? "" : ffmpeg_failure(job, status);
+        if (!why.empty())
+            job.failure = why + (job.failure.empty() ? "" : " (" + job.failure + ")");
+        job.ffmpeg = -1;
+    }
+    if (job.ffmpeg_errors >= 0)
+        close(job.ffmpeg_errors);
+    job.ffmpeg_errors = -1;
+}
+#endif
+
 void show_progress(RenderJob &job, bool last)
 {
     if (!job.progress)
@@ -877,45 +986,18 @@ uint32_t steady_clock()
 
 void no_sleep(uint32_t) {}
 
-// Waits for ffmpeg to end and returns its status; after a stop signal its whole group
-// is ended first, as its file is not wanted.
-int wait_for_ffmpeg(const RenderJob &job)
-{
-    int status = 0;
-    for (;;) {
-        if (stopped_by)
-            kill(-job.ffmpeg, SIGKILL);
-        if (waitpid(job.ffmpeg, &status, 0) >= 0 || errno != EINTR)
-            return status;
-    }
-}
-
-// Why ffmpeg's file is not whole, or "" when it is. At its log level ffmpeg speaks only
-// of errors, and after some (a trailer it could not write) it still ends with status 0.
-std::string ffmpeg_failure(const RenderJob &job, int status)
-{
-    const bool exited_well = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const std::string said = ffmpeg_last_words(job);
-    if (exited_well && said.empty())
-        return "";
-    const std::string how = exited_well ? ""
-                            : WIFEXITED(status)
-                                ? " (exit status " + std::to_string(WEXITSTATUS(status)) + ")"
-                                : " (signal " + std::to_string(WTERMSIG(status)) + ")";
-    return "ffmpeg failed" + how + " making " + job.out + (said.empty() ? "" : ": " + said);
-}
-
 // Writes what is under way, closes the stream and waits for ffmpeg to end its file.
 // After a stop signal ffmpeg is ended first: its file is not wanted, and the frames on
 // their way then fail at once rather than wait for it.
 void close_output(RenderJob &job)
 {
-    if (stopped_by && job.ffmpeg >= 0)
-        kill(-job.ffmpeg, SIGKILL);
+    stop_ffmpeg(job);
     if (job.writer) {
         const int error = pipewriter_finish(job.writer);
         job.writer = nullptr;
+#ifndef _WIN32
         pthread_sigmask(SIG_SETMASK, &job.signals_before, nullptr);
+#endif
         if (error && job.failure.empty() && !stopped_by)
             job.failure = write_failure(job, error);
     }
@@ -924,16 +1006,7 @@ void close_output(RenderJob &job)
     if (job.fd >= 0 && !job.to_stdout && close(job.fd) != 0 && job.failure.empty())
         job.failure = failed_because("cannot write " + job.out);
     job.fd = -1;
-    if (job.ffmpeg >= 0) {
-        const int status = wait_for_ffmpeg(job);
-        const std::string why = stopped_by ? "" : ffmpeg_failure(job, status);
-        if (!why.empty())
-            job.failure = why + (job.failure.empty() ? "" : " (" + job.failure + ")");
-        job.ffmpeg = -1;
-    }
-    if (job.ffmpeg_errors >= 0)
-        close(job.ffmpeg_errors);
-    job.ffmpeg_errors = -1;
+    end_ffmpeg(job);
     if (!job.soundtrack.empty())
         unlink(job.soundtrack.c_str());
 }
@@ -988,8 +1061,9 @@ DemoSettings exchange_settings(const DemoSettings &next)
 void run_demo(RenderJob &job, const Options *opts)
 {
     // Nothing is shown; should anything reach for a video driver, it finds one that
-    // shows nothing.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // shows nothing. putenv keeps the string; Windows has no setenv.
+    static char dummy_video[] = "SDL_VIDEODRIVER=dummy";
+    putenv(dummy_video);
     job.clock_us = static_cast<uint32_t>(fps_last_us);
     running = &job;
     const DemoSettings caller = exchange_settings(
@@ -1086,8 +1160,18 @@ int render_run(const Options *opts)
                                           screen_height);
     job.total = opts->frames ? opts->frames : demo_cycle_frames();
     // Caught even where the shell started the program with Ctrl-C ignored: stopping a
-    // render is always wanted, and it must clean up after itself. Without SA_RESTART,
-    // so that a write waiting for a reader that does not read ends too.
+    // render is always wanted, and it must clean up after itself.
+#ifdef _WIN32
+    // Windows has no sigaction, and no SIGPIPE: a reader that goes away fails the write.
+    void (*old_stop[std::size(stop_signals)])(int);
+    for (size_t i = 0; i < std::size(stop_signals); ++i)
+        old_stop[i] = signal(stop_signals[i], on_stop);
+    const int status = render_frames(job, opts);
+    for (size_t i = 0; i < std::size(stop_signals); ++i)
+        signal(stop_signals[i], old_stop[i]);
+    return status;
+#else
+    // Without SA_RESTART, so that a write waiting for a reader that does not read ends too.
     struct sigaction stop = {}, pipe_ignored = {};
     struct sigaction old_stop[std::size(stop_signals)], old_pipe;
     stop.sa_handler = on_stop;
@@ -1101,4 +1185,5 @@ int render_run(const Options *opts)
         sigaction(stop_signals[i], &old_stop[i], nullptr);
     sigaction(SIGPIPE, &old_pipe, nullptr);
     return status;
+#endif
 }

@@ -772,9 +772,15 @@ int img_write_ppm_new(const Image *img, const char *path)
 {
     if (!can_write(img, path, "img_write_ppm_new"))
         return 0;
-    // O_EXCL refuses any name that exists, a symbolic link too (dangling or
-    // not), so neither an earlier file nor a link's target is ever written.
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // O_EXCL refuses any name that exists, a symbolic link too (dangling or
+        // not), so neither an earlier file nor a link's target is ever written.
+#ifdef _WIN32
+    // Windows opens files as text unless told otherwise; O_NOINHERIT is its O_CLOEXEC.
+    const int flags = O_BINARY | O_NOINHERIT;
+#else
+    const int flags = O_NOFOLLOW | O_CLOEXEC;
+#endif
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | flags, 0666);
     FILE *f = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!f) {
         const int reason = errno;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -307,6 +309,7 @@ TEST(ImgWritePpm, RefusesWhatCannotBeWritten)
     EXPECT_NE(stat("img_empty.ppm", &st), 0);
 }
 
+#ifndef _WIN32 // Linux's always-full device
 TEST(ImgWritePpm, FullDeviceIsAFailureNotASuccess)
 {
     Owned img(2, 1); // small enough that only the flush at close can fail
@@ -314,7 +317,9 @@ TEST(ImgWritePpm, FullDeviceIsAFailureNotASuccess)
     struct stat st;
     EXPECT_EQ(stat("/dev/full", &st), 0) << "a device must never be removed";
 }
+#endif
 
+#ifndef _WIN32 // Windows has no file size limit to set
 TEST(ImgWritePpm, RemovesTheFileWhenTheDiskFillsUp)
 {
     // A file size limit makes writes fail the way a full disk does.
@@ -334,6 +339,7 @@ TEST(ImgWritePpm, RemovesTheFileWhenTheDiskFillsUp)
     struct stat st;
     EXPECT_NE(stat("img_full.ppm", &st), 0);
 }
+#endif
 
 TEST(ImgWritePpmNew, WritesOnlyANameThatDoesNotExist)
 {
@@ -342,6 +348,7 @@ TEST(ImgWritePpmNew, WritesOnlyANameThatDoesNotExist)
     ASSERT_EQ(img_write_ppm_new(img, "img_new.ppm"), 1);
     EXPECT_EQ(slurp("img_new.ppm"), std::string("P6\n2 1\n255\n\x34\x56\x78\0\0\x01", 17));
 
+#ifndef _WIN32 // symbolic links, which Windows' C library cannot make
     // An earlier file, a link to someone's file and a link to nowhere: each
     // stays as it was, and nothing is created through the link.
     std::FILE *f = std::fopen("img_victim.txt", "w");
@@ -367,6 +374,9 @@ TEST(ImgWritePpmNew, WritesOnlyANameThatDoesNotExist)
     EXPECT_NE(stat("img_nowhere.txt", &st), 0) << "the link's target must not be made";
     for (const char *name : {"img_new.ppm", "img_victim.txt", "img_link.ppm", "img_dangling.ppm"})
         unlink(name);
+#else
+    unlink("img_new.ppm");
+#endif
 }
 
 // ---- PNM readers ----
@@ -609,7 +619,9 @@ TEST(ImgReadPpm, ShortEmptyOrBadFilesFailWithAReport)
     // Devices and pipes have no end to check against (/dev/zero would feed the
     // header scan for ever; opening a pipe waits for a writer): refused at once.
     unlink("img_pipe.pnm");
+#ifndef _WIN32 // no named pipes in the file system there: the name is then a missing file
     ASSERT_EQ(mkfifo("img_pipe.pnm", 0600), 0);
+#endif
     for (const char *path : {"img_missing.pnm", ".", "img_no_dir/x.pnm", "img_short.pnm/x", "",
                              "/dev/zero", "img_pipe.pnm"}) {
         SCOPED_TRACE(path);

@@ -10,8 +10,9 @@
  * x86-64, so instead of building for the machine at hand each marked function gets an
  * AVX-512, an AVX2 and a baseline copy, and the loader picks one when the program starts.
  * Masked stores and 16-lane gathers make the AVX-512 copy the fastest where it runs.
- * clang 14 accepts the attribute but emits no dispatcher, so there it stays off. */
-#if defined(__x86_64__) && defined(__has_attribute) && !defined(__clang__)
+ * clang 14 accepts the attribute but emits no dispatcher, and Windows has no loader
+ * support for the choice (no ifunc), so there it stays off. */
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(__clang__) && !defined(_WIN32)
 #if __has_attribute(target_clones)
 #define KELP_SIMD_DISPATCH __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif

@@ -506,6 +506,7 @@ TEST_F(SdldpyTest, TheTitleIsSetAtOnceAndKeptForLaterWindows)
     sdldpy_set_title("KELP6000");
 }
 
+#ifndef _WIN32 // symbolic links, which Windows' C library cannot make
 TEST_F(SdldpyTest, DumpWritesNumberedFramesFromOne)
 {
     Image *frame = pattern_frame(256, 256);
@@ -540,6 +541,7 @@ TEST_F(SdldpyTest, DumpWritesNumberedFramesFromOne)
     EXPECT_EQ(sdldpy_dump_count, 100000);
     img_free(&frame);
 }
+#endif
 
 TEST_F(SdldpyTest, SwapLendsTheFrameOnlyToASurfaceOfTheSameLayout)
 {

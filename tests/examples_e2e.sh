@@ -2,8 +2,8 @@
 # Builds the examples against the installed library as a user would, through pkg-config
 # and through CMake's find_package (examples/CMakeLists.txt), runs each without a screen
 # and compares what it writes with the committed output in examples/pictures: pictures
-# (kept as PNG, compared as the PPM they decode to) and the sound example's WAV file,
-# byte for byte. Arguments: the program (unused), the build directory, the source
+# (kept as PNG, compared as the PPM they decode to) and the sound and music examples'
+# WAV files, byte for byte. Arguments: the program (unused), the build directory, the source
 # directory. With KELP_UPDATE_EXAMPLES=1 the committed output is written anew instead.
 set -eu
 build=$(realpath "$2")
@@ -17,7 +17,10 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig LD_LIBRARY_PATH=$prefix/lib
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-examples="pictures raster_bars scroller distortion sine_bars window_loop sound"
+examples="pictures raster_bars scroller distortion sine_bars window_loop sound music"
+# Of these, the ones that draw a picture, and the ones that write a WAV file.
+drawers="pictures raster_bars scroller distortion sine_bars window_loop sound"
+sounds="sound music"
 for name in $examples; do
     file=$source/examples/$name.c
     lines=$(wc -l <"$file")
@@ -41,9 +44,10 @@ cd "$work"
 ./sine_bars sine_bars.ppm
 cmake/window_loop 50 window_loop.ppm
 ./sound sound.wav sound.ppm
+./music music.wav
 
 expected=$source/examples/pictures
-for name in $examples; do
+for name in $drawers; do
     if [ "${KELP_UPDATE_EXAMPLES:-0}" = 1 ]; then
         pnmtopng -compression 9 "$name.ppm" >"$expected/$name.png"
         continue
@@ -52,9 +56,11 @@ for name in $examples; do
     cmp "$name.ppm" "$name.expected.ppm" || fail "$name wrote another picture than $expected/$name.png"
 done
 if [ "${KELP_UPDATE_EXAMPLES:-0}" = 1 ]; then
-    cp sound.wav "$expected/sound.wav"
+    for name in $sounds; do cp $name.wav "$expected/$name.wav"; done
     echo "examples' output written anew in $expected"
     exit 0
 fi
-cmp sound.wav "$expected/sound.wav" || fail "sound wrote another WAV file than $expected/sound.wav"
+for name in $sounds; do
+    cmp $name.wav "$expected/$name.wav" || fail "$name wrote another WAV file than $expected/$name.wav"
+done
 echo "$(echo $examples | wc -w) examples build (pkg-config and CMake), run and write their committed output"

@@ -5,6 +5,7 @@
 #include "sdlsnd.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -267,6 +268,31 @@ bool fits_16_bits(const Sample *s)
 // handler to remove; empty when none is.
 char pending[4096];
 
+#ifdef _WIN32
+// What stops the tool: Ctrl-C and Ctrl-Break.
+constexpr int stop_signals[] = {SIGINT, SIGBREAK};
+
+// Windows' name for fsync.
+int fsync(int fd)
+{
+    return _commit(fd);
+}
+
+// Windows' rename never replaces a file: the old one goes first.
+int replace(const char *from, const char *to)
+{
+    return std::remove(to) == 0 || errno == ENOENT ? std::rename(from, to) : -1;
+}
+#else
+// What stops the tool: Ctrl-C, and what timeout and a closed terminal send.
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+int replace(const char *from, const char *to)
+{
+    return std::rename(from, to);
+}
+#endif
+
 void remove_pending(int signal)
 {
     if (pending[0])
@@ -286,28 +312,34 @@ bool write_in_place_of(SampleFile *out, const char *path)
         return false;
     }
     std::memcpy(pending, temp.c_str(), temp.size() + 1);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : stop_signals)
         std::signal(signal, remove_pending);
     const int fd = mkstemp(pending);
     if (fd < 0) {
         pending[0] = '\0';
         return false;
     }
-    // As a file created by opening it: the mode the user's umask allows.
-    const mode_t mask = umask(0);
-    umask(mask);
     // The library closes the stream it writes; the copy of the descriptor
     // makes the bytes reach the disk before the name is taken.
     errno = 0;
     const int kept = dup(fd);
+#ifdef _WIN32
+    // Windows has no modes to give a file.
+    out->stream = kept >= 0 && _setmode(fd, O_BINARY) != -1 ? fdopen(fd, "wb") : nullptr;
+#else
+    // As a file created by opening it: the mode the user's umask allows.
+    const mode_t mask = umask(0);
+    umask(mask);
     out->stream = kept >= 0 && fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "wb") : nullptr;
+#endif
     if (!out->stream)
         close(fd);
-    const bool written =
-        out->stream && sam_save(out) && fsync(kept) == 0 && rename(pending, path) == 0;
-    const int error = errno;
+    bool written = out->stream && sam_save(out) && fsync(kept) == 0;
+    // Closed before the rename, which Windows refuses for an open file.
     if (kept >= 0)
         close(kept);
+    written = written && replace(pending, path) == 0;
+    const int error = errno;
     if (!written)
         unlink(pending);
     pending[0] = '\0';
@@ -444,8 +476,10 @@ int play(char **paths, int count, const PcmLayout &pcm)
     if (status == ok) {
         // The sound output starts every SDL subsystem, and SDL's X11 video fails
         // where there is no display. The tool shows no window, so the dummy video
-        // driver, which always starts, serves everywhere.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // driver, which always starts, serves everywhere. putenv keeps the string, and
+        // Windows has no setenv.
+        static char dummy_video[] = "SDL_VIDEODRIVER=dummy";
+        putenv(dummy_video);
         SoundOutput *out = sdlsnd_open();
         if (out) {
             for (Sample *s : samples)

@@ -32,8 +32,9 @@ int32_t addrand_next(AddRand *g)
     return static_cast<int32_t>(sum >> 1);
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser build's rand and srand: the C library's own are left out of the link.
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
+// The browser and Windows builds' rand and srand: the C library's own are left out of
+// the link.
 namespace
 {
 

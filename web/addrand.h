@@ -8,8 +8,8 @@ extern "C" {
 /* The additive feedback generator behind the GNU C library's rand: 34 words of
  * state, each new word the sum of the words 31 and 3 places back, the result its
  * top 31 bits. The desktop program draws its random scene parameters from that
- * rand, so the browser build, whose C library has another one, links this one in
- * its place and shows the same frames. */
+ * rand, so the browser and Windows builds, whose C libraries have other ones, link
+ * this one in its place and show the same frames. */
 typedef struct AddRand {
     uint32_t words[34]; /* the last 34 words, word n at n mod 34 */
     uint32_t next;      /* n of the next word */
