@@ -362,9 +362,12 @@ bench:
 	    $(BENCH_PACED_SECONDS) $(BENCHBUILD)/paced.json
 	python3 tools/paced_load.py $(BENCHBUILD)/kelp6000 $(BENCHBUILD)/kelp6000-paced \
 	    $(BENCH_PACED_SECONDS) $(BENCHBUILD)/paced-scale3.json --scale 3
+	python3 tools/paced_load.py $(BENCHBUILD)/kelp6000 $(BENCHBUILD)/kelp6000-paced \
+	    $(BENCH_PACED_SECONDS) $(BENCHBUILD)/paced-music.json --music
 	python3 tools/render_bench.py $(BENCHBUILD)/kelp6000 $(BENCHBUILD)/renders $(BENCHBUILD)/renders.json
 	python3 tools/bench_report.py $(BENCHBUILD)/bench.json docs/PERFORMANCE.md \
 	    --before bench/before.json --paced $(BENCHBUILD)/paced.json --paced $(BENCHBUILD)/paced-scale3.json \
+	    --paced $(BENCHBUILD)/paced-music.json \
 	    --renders $(BENCHBUILD)/renders.json --renders-before bench/render_before.json
 	@cat docs/PERFORMANCE.md
 
