@@ -66,6 +66,9 @@ SYNTH_CYCLE_CPU_TARGET = 0.25
 PACED_CPU_TARGET = 2.0
 # ... and enlarged 3 times (`--scale 3`), its picture converted for the paletted dummy window.
 PACED_SCALED_CPU_TARGET = 3.0
+# ... and playing its soundtrack (`--music`) through the sound output.
+PACED_MUSIC_CPU_TARGET = 3.0
+PACED_TARGETS = {"--scale": PACED_SCALED_CPU_TARGET, "--music": PACED_MUSIC_CPU_TARGET}
 PACED_FPS = 50
 
 
@@ -257,7 +260,8 @@ def paced_section(path):
     fps = p["fps_measured"]
     fps_median = statistics.median(fps) if fps else None
     command = " ".join(["kelp6000", *p.get("args", [])])
-    target = PACED_SCALED_CPU_TARGET if p.get("args") else PACED_CPU_TARGET
+    args = p.get("args", [])
+    target = PACED_TARGETS[args[0]] if args else PACED_CPU_TARGET
     lines = [
         "",
         f"## The paced demo, headless: `{command}`",
