@@ -216,14 +216,17 @@ namespace
 class AudioDriver
 {
   public:
-    explicit AudioDriver(const std::string &driver, const std::string &file = "")
+    // The disk driver writes a buffer every delay_ms milliseconds: by default as fast
+    // as the disk takes it.
+    explicit AudioDriver(const std::string &driver, const std::string &file = "",
+                         const std::string &delay_ms = "0")
     {
         set("SDL_AUDIODRIVER", driver);
         if (!file.empty()) {
             path = file;
             std::remove(file.c_str());
             set("SDL_DISKAUDIOFILE", file);
-            set("SDL_DISKAUDIODELAY", "0"); // as fast as the disk takes it
+            set("SDL_DISKAUDIODELAY", delay_ms);
         }
     }
     ~AudioDriver()
@@ -463,7 +466,9 @@ TEST(SdlsndDevice, DrainWaitsForTheDeviceToTakeTheQueue)
     GTEST_SKIP() << "SDL's Windows audio thread goes on writing for hundreds of buffers "
                     "after the close is asked for, at the disk driver's full speed";
 #endif
-    AudioDriver driver("disk", "drain.raw");
+    // A paced device: at full speed, how many buffers it writes between the drain and
+    // the close is up to the scheduler (four seen under an emulated CPU).
+    AudioDriver driver("disk", "drain.raw", "50");
     Samples held;
     Sample *a = held.add(tone(5000, 6)); // the end of the sound is in the second buffer
     SoundOutput *out = sdlsnd_open();
