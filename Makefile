@@ -402,7 +402,7 @@ screenshots:
 # scene change (the end of a scene, the fade, the start of the next; the last one
 # into the second cycle's scene 1, so the loop closes), at 25 frames a second. The
 # windows are pairs of video frames as kelp6000_screenshots --print-frames reads them.
-# Then the spectrogram of one cycle's soundtrack, docs/spectrogram.png.
+# Then the spectrogram of one cycle's soundtrack, docs/soundtrack-frequencies.png.
 PREVIEW_WINDOWS := sinebars-73 sinebars+86 credits-66 credits+93 cycle-37 cycle+122
 preview:
 	$(call need,$(BUILD_PACKAGES) ffmpeg)
@@ -415,8 +415,8 @@ preview:
 	ffmpeg -v error -i - -vf "select='$$select',setpts=N/50/TB,fps=25" \
 	    -c:v libwebp_anim -quality 60 -compression_level 6 -loop 0 -y docs/preview.webp
 	tmp=$$(mktemp -d) && trap 'rm -rf $$tmp' EXIT && ./$(RELEASE)/kelp6000 --render $$tmp/cycle.wav && \
-	ffmpeg -v error -i $$tmp/cycle.wav -lavfi "showspectrumpic=s=1200x400:legend=1" -y docs/spectrogram.png
-	@ls -l docs/preview.webp docs/spectrogram.png
+	ffmpeg -v error -i $$tmp/cycle.wav -lavfi "showspectrumpic=s=1200x400:legend=1" -y docs/soundtrack-frequencies.png
+	@ls -l docs/preview.webp docs/soundtrack-frequencies.png
 
 # Redraws the committed pictures in demo/art, the icons in desktop/icons (PNG, through
 # netpbm) and docs/icons.png, the icon's sizes side by side, after a change to tools/artgen*.
