@@ -43,7 +43,7 @@ void synth_error(void);
  * instrument, or memory runs out. The score must outlive the record. */
 Synth *synth_create(const Score *score, const int32_t *scene_frames, int32_t scene_count,
                     int32_t fade_frames);
-/** Frees *synth and sets it to null; nothing for null. */
+/** Frees *synth and sets it to null; refused (a reason recorded) for null. */
 void synth_destroy(Synth **synth);
 
 /** The pictures of one cycle: every scene with its fade; 0 for null. */
